@@ -1,0 +1,191 @@
+// The seam between the platform core and a display-system backend.
+//
+// The core owns everything whose meaning is Win32's: handles, classes,
+// windows and their procedures, the message queue, the dialog manager,
+// GDI objects, pixel-format choice, DirectInput objects, kernel32. A backend
+// only does what needs the display system, listed below one line of purpose
+// per entry. An entry a backend leaves null is "unsupported": the core falls
+// back (no mode switch, no swap control, nothing drawn) instead of failing.
+//
+// Two backends exist: x11/ (the real desktop) and headless/ (a scripted
+// virtual desktop with real Mesa rendering). The core calls the installed one
+// through `Backend()`; the X11 backend is installed on first use unless a
+// program installed another first (the headless script API does).
+#pragma once
+
+#include <cstdint>
+
+#include "win32.h"
+
+namespace oglw::plat {
+
+// A native top-level window. Opaque to the core; the backend keeps whatever
+// it needs behind it. Child windows (dialog controls) have no native window:
+// the backend draws them from the paint list of their top-level window.
+struct NativeWindow;
+
+// A native rendering context.
+struct NativeContext;
+
+// One GL framebuffer configuration the backend can give a window.
+struct GLConfig {
+    int id = 0;  // backend's own identifier (GLX FBConfig id, EGL config id)
+    int colorBits = 0;  // red + green + blue (+ alpha, as PFD counts it)
+    int redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0;
+    int depthBits = 0, stencilBits = 0, accumBits = 0;
+    int samples = 0;  // 0 when not multisampled
+    bool doubleBuffer = false;
+    bool stereo = false;
+    bool drawToWindow = true;
+    bool accelerated = true;
+};
+
+// A display mode of the primary output.
+struct DisplayMode {
+    uint32_t width = 0, height = 0;
+    uint32_t bitsPerPixel = 0;
+    uint32_t refreshHz = 0;  // 0 when the display system does not know it
+};
+
+// What the core tells the backend about a top-level window it creates.
+struct WindowDesc {
+    HWND handle = nullptr;
+    const char* title = "";
+    RECT client{};         // client rectangle in screen coordinates
+    DWORD style = 0;       // WS_* styles
+    DWORD exStyle = 0;     // WS_EX_* styles
+    bool topmost = false;  // WS_EX_TOPMOST
+    bool fullscreenPopup = false;  // WS_POPUP without caption covering the screen
+};
+
+// A control or box element to draw; the core builds the list, the backend
+// draws it in the window's client area, in order.
+struct PaintItem {
+    enum Kind : int {
+        Background,     // the client area's face colour
+        Static,         // left-aligned text
+        PushButton,
+        DefPushButton,  // push button with the default frame
+        CheckBox,
+        ComboBox,       // closed combo: selected text and the arrow
+        ComboList,      // the open drop-down list, drawn over everything else
+        Icon,           // message-box icon: `value` is MB_ICON*
+    };
+    Kind kind = Static;
+    RECT rect{};  // client coordinates
+    const char* text = "";
+    bool focused = false;
+    bool pressed = false;
+    bool checked = false;
+    bool enabled = true;
+    int value = 0;  // icon kind, or the highlighted row of a ComboList
+    const char* const* items = nullptr;  // ComboList rows
+    int itemCount = 0;
+    int itemHeight = 0;  // ComboList row height in pixels
+};
+
+// The font a paint list is drawn in.
+struct PaintFont {
+    const char* face = "";  // fontconfig pattern, e.g. "MS Sans Serif"
+    int pixelHeight = 0;    // em height in pixels
+    int weight = 400;
+};
+
+struct BackendFunctions {
+    const char* name;
+
+    // -- lifetime -------------------------------------------------------
+    bool (*init)();       // connect to the display system; false if it is not there
+    void (*terminate)();  // disconnect; restores anything the backend changed
+
+    // -- desktop --------------------------------------------------------
+    void (*screen_size)(int* width, int* height);  // size of the current mode
+    void (*work_area)(RECT* area);                 // screen minus panels
+    int (*display_modes)(DisplayMode* modes, int capacity);  // all modes; returns the count
+    bool (*current_mode)(DisplayMode* mode);
+    bool (*set_mode)(const DisplayMode& mode);  // exact size; refresh as given or unknown
+    void (*frame_metrics)(int* dlgFrameX, int* dlgFrameY, int* caption);  // frame sizes
+
+    // -- top-level windows ----------------------------------------------
+    NativeWindow* (*create_window)(const WindowDesc& desc);
+    void (*destroy_window)(NativeWindow* window);
+    void (*set_window_title)(NativeWindow* window, const char* title);
+    void (*set_window_client_rect)(NativeWindow* window, const RECT& client);  // screen coords
+    void (*show_window)(NativeWindow* window, bool visible);
+    void (*minimize_window)(NativeWindow* window);
+    void (*restore_window)(NativeWindow* window);
+    void (*raise_window)(NativeWindow* window, bool topmost);  // top of the stack (or above all)
+    void (*lower_window)(NativeWindow* window);                // bottom of the stack
+    void (*focus_window)(NativeWindow* window);                // give it the keyboard focus
+    void (*set_window_enabled)(NativeWindow* window, bool enabled);  // modal owners are disabled
+    void (*paint_window)(NativeWindow* window, const PaintFont& font, const PaintItem* items, int count);
+    void (*set_cursor_visible)(bool visible);  // the ShowCursor counter crossed 0
+
+    // -- events ---------------------------------------------------------
+    // Handle every pending native event by calling the input functions
+    // below; returns without blocking.
+    void (*poll_events)();
+    // Block until a native event arrives or `wake_events` is called.
+    void (*wait_events)();
+    void (*wake_events)();
+    // Handle pending raw input only (DirectInput reads it between frames).
+    void (*poll_raw_input)();
+
+    // -- OpenGL ---------------------------------------------------------
+    int (*gl_configs)(GLConfig* configs, int capacity);  // the configs a window can take
+    bool (*set_window_gl_config)(NativeWindow* window, const GLConfig& config);  // fixed once set
+    NativeContext* (*create_context)(NativeWindow* window, const GLConfig& config);
+    void (*destroy_context)(NativeContext* context);
+    // Bind `context` to `window`'s drawable; both null releases the current one.
+    bool (*make_current)(NativeWindow* window, NativeContext* context);
+    void (*swap_buffers)(NativeWindow* window);
+    bool (*swap_control_supported)();  // whether a swap interval can be set
+    bool (*set_swap_interval)(NativeWindow* window, int interval);
+    void* (*gl_proc_address)(const char* name);  // GL entry points; null when absent
+
+    // -- screen saver ---------------------------------------------------
+    // Keep the screen saver and monitor power-down from starting (true),
+    // or let them start as usual (false).
+    void (*inhibit_screen_saver)(bool inhibit);
+};
+
+// The installed backend. Installs the X11 backend on first use when none
+// was installed.
+const BackendFunctions& Backend();
+// Installs `backend`; returns false (and changes nothing) when another one is
+// already in use. `backend` must outlive the program.
+bool InstallBackend(const BackendFunctions* backend);
+const BackendFunctions& X11Backend();
+
+// ---------------------------------------------------------------------------
+// What the core offers a backend: native events, reported as they happen.
+// Each runs the window procedures at once (Win32's sent messages), so a
+// backend calls them only from poll_events / poll_raw_input.
+// ---------------------------------------------------------------------------
+void InputWindowCloseRequest(HWND window);             // the frame's close box
+void InputWindowFocus(HWND window, bool focused);      // keyboard focus gained or lost
+void InputWindowIconified(HWND window, bool iconic);   // minimised or restored by the user
+void InputWindowMoved(HWND window, const RECT& client);  // new client rect, screen coords
+void InputWindowExposed(HWND window);                  // contents need drawing again
+// Pointer at (x, y) in client coordinates, or over the frame / outside the
+// window (`inClient` false): WM_MOUSEMOVE or WM_NCMOUSEMOVE.
+void InputPointerMotion(HWND window, int x, int y, bool inClient);
+// A button in client coordinates: 0 left, 1 right, 2 middle.
+void InputPointerButton(HWND window, int button, bool down, int x, int y);
+// A key on a window with the focus, as a virtual-key code (dialogs and boxes).
+void InputKey(HWND window, int virtualKey, bool down, bool shift);
+// The display system is about to start the screen saver (SC_SCREENSAVE) or
+// power the monitor down (SC_MONITORPOWER). Returns true when the program
+// lets it: the foreground window's procedure passed the command on to
+// DefWindowProcA.
+bool InputScreenSaverStarting(WPARAM command);
+// The connection to the display system is gone: the program ends now.
+[[noreturn]] void InputDisplayLost(const char* why);
+
+// Raw device input for DirectInput, independent of the pointer and focus.
+void InputRawKey(int dikCode, bool down);  // DirectInput key code 0 to 255
+void InputRawMotion(int dx, int dy);
+void InputRawWheel(int notches);  // one notch is 120 units of lZ
+void InputRawButton(int button, bool down);  // 0 left, 1 right, 2 middle, 3 fourth
+
+}  // namespace oglw::plat

@@ -1,0 +1,35 @@
+// OpenGL set-up the shell drives while it creates the rendering context, and
+// the extension queries made once a context is current.
+#pragma once
+
+#include <cstdint>
+
+#include <GL/gl.h>
+#include <win32.h>
+#include <wgl.h>
+
+typedef void(APIENTRY* MultiTexCoord2fProc)(GLenum target, GLfloat s, GLfloat t);
+typedef void(APIENTRY* MultiTexCoord3fProc)(GLenum target, GLfloat s, GLfloat t, GLfloat r);
+typedef void(APIENTRY* ActiveTextureProc)(GLenum texture);
+
+// The pixel-format request shared by the shell and ChooseBestPixelFormat.
+extern PIXELFORMATDESCRIPTOR pixelFormatDescriptor;
+// Attribute pairs for wglChoosePixelFormatARB, ended by a zero attribute.
+extern int32_t pixelFormatAttributes[21];
+
+// Capability flags: 0 at start, set to 1 by LoadExtensionEntryPoints.
+extern int32_t multitextureSupported;
+extern int32_t cubeMapSupported;
+extern int32_t generateMipmapSupported;
+
+// Multitexture entry points, published for application code.
+extern MultiTexCoord2fProc multiTexCoord2fARB;
+extern MultiTexCoord3fProc multiTexCoord3fARB;
+extern ActiveTextureProc activeTextureARB;
+
+int32_t ChooseBestPixelFormat();
+void SetPerspectiveProjection(int32_t width, int32_t height);
+void SetSwapInterval(int32_t interval);
+int32_t IsExtensionSupported(const char* name);
+void LoadExtensionEntryPoints();
+int32_t GetMaxTextureUnits();
