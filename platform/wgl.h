@@ -5,7 +5,9 @@
 
 #include "win32.h"
 
-typedef int (WINAPI* PROC)(void);
+// Entry points come back as a generic function pointer; `void (*)(void)` is
+// the type C++ compilers let a program cast to any other function type.
+typedef void(WINAPI* PROC)(void);
 
 HGLRC WINAPI wglCreateContext(HDC dc);
 BOOL WINAPI wglDeleteContext(HGLRC context);

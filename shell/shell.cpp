@@ -1,0 +1,293 @@
+// Start-up, frame loop and shutdown: the one routine that takes the program
+// from its entry to its exit, and the services the other subsystems call.
+#include "shell/shell.h"
+
+#include "input/input.h"
+#include "shell/frame_timer.h"
+#include "shell/gl_setup.h"
+#include "shell/options_dialog.h"
+#include "shell/window_proc.h"
+
+#ifndef GL_MULTISAMPLE_ARB
+#define GL_MULTISAMPLE_ARB 0x809D
+#endif
+
+FrameworkStateRecord FrameworkState = {
+    .errorText = nullptr,
+    .window = nullptr,
+    .deviceContext = nullptr,
+    .renderContext = nullptr,
+    .instance = nullptr,
+    .screenWidth = 0,
+    .screenHeight = 0,
+    .screenBits = 0,
+    .active = 0,
+    .fullScreen = 0,
+    .cursorShown = 0,
+    .pixelFormat = 0,
+    .backgroundBrush = nullptr,
+    .useArbPixelFormat = 0,
+    .vsync = 1,
+    .multisample = 0,
+    .sampleCount = 4,
+    .displayMode = {},
+    .choosePixelFormatARB = nullptr,
+    .swapIntervalEXT = nullptr,
+    .windowX = 0,
+    .windowY = 0,
+    .dialogFont = nullptr,
+    .lastCounter = 0,
+};
+
+static const char kClassName[] = "OGLW";
+static const char kCaption[] = "Written by Vellquarin.";
+
+void SetErrorMessage(const char* text) { FrameworkState.errorText = text; }
+
+void PostQuit() { PostMessageA(FrameworkState.window, WM_QUIT, 0, 0); }
+
+void PumpOneMessage() {
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+// Steps 2 to 5: the window class and the start-up options. Returns 1 to go
+// on, 0 when the routine is to return at once (class unregistered, or
+// registration failed with its text set).
+static int32_t RegisterClassAndAskOptions(int32_t* registered) {
+    LOGBRUSH brush = {BS_SOLID, 0, 0};
+    FrameworkState.backgroundBrush = CreateBrushIndirect(&brush);
+
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = FrameworkState.instance;
+    windowClass.hbrBackground = FrameworkState.backgroundBrush;
+    windowClass.lpszClassName = kClassName;
+    if (RegisterClassExA(&windowClass) == 0) {
+        SetErrorMessage("Can't create window class");
+        *registered = 0;
+        return 0;
+    }
+    *registered = 1;
+
+    FrameworkState.dialogFont =
+        CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
+    int32_t result = ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+    DeleteObject(FrameworkState.dialogFont);
+    FrameworkState.dialogFont = nullptr;
+
+    if (result == DIALOG_OK) return 1;
+    if (result == DIALOG_CLOSED) {
+        UnregisterClassA(kClassName, FrameworkState.instance);
+        return 0;
+    }
+    int answer = MessageBoxA(nullptr, "Run in fullscreen ?", kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) {
+        UnregisterClassA(kClassName, FrameworkState.instance);
+        return 0;
+    }
+    if (answer == IDYES) FrameworkState.fullScreen = 1;
+    return 1;
+}
+
+// Step 15: pixel format, context, binding. On failure everything this pass
+// made is undone and the text is set; returns 0.
+static int32_t CreateRenderingContext() {
+    HWND window = FrameworkState.window;
+    HDC dc = FrameworkState.deviceContext;
+
+    FrameworkState.pixelFormat = ChooseBestPixelFormat();
+    if (FrameworkState.pixelFormat == 0) {
+        pixelFormatDescriptor.cDepthBits = 32;
+        FrameworkState.pixelFormat = ChooseBestPixelFormat();
+    }
+    if (FrameworkState.pixelFormat == 0) {
+        pixelFormatDescriptor.cDepthBits = 16;
+        FrameworkState.pixelFormat = ChooseBestPixelFormat();
+    }
+
+    int32_t made = 0;
+    if (FrameworkState.pixelFormat != 0 && SetPixelFormat(dc, FrameworkState.pixelFormat, &pixelFormatDescriptor)) {
+        FrameworkState.renderContext = wglCreateContext(dc);
+        if (FrameworkState.renderContext != nullptr) {
+            if (wglMakeCurrent(dc, FrameworkState.renderContext)) {
+                made = 1;
+            } else {
+                wglDeleteContext(FrameworkState.renderContext);
+                FrameworkState.renderContext = nullptr;
+            }
+        }
+    }
+    if (made) return 1;
+
+    ReleaseDC(window, dc);
+    FrameworkState.deviceContext = nullptr;
+    DestroyWindow(window);
+    FrameworkState.window = nullptr;
+    SetErrorMessage("Can't create opengl context");
+    return 0;
+}
+
+// Steps 6 to 16: geometry, the window pass (once, or twice for a
+// multisampled format). Returns 1 with the final context current.
+static int32_t CreateWindowAndContext() {
+    DWORD style = FrameworkState.fullScreen == 1 ? WS_POPUP : 0x80CA0000u;
+    DWORD exStyle = FrameworkState.fullScreen == 1 ? WS_EX_TOPMOST : WS_EX_APPWINDOW;
+
+    pixelFormatDescriptor.cColorBits = (BYTE)(FrameworkState.screenBits & 0xFF);
+
+    uint32_t screenX = (uint32_t)GetSystemMetrics(SM_CXSCREEN);
+    uint32_t screenY = (uint32_t)GetSystemMetrics(SM_CYSCREEN);
+    uint32_t w = (uint32_t)FrameworkState.screenWidth;
+    uint32_t h = (uint32_t)FrameworkState.screenHeight;
+    if (w > screenX) w = screenX;
+    if (h > screenY) h = screenY;
+
+    if (FrameworkState.fullScreen == 0) {
+        if (w < screenX) FrameworkState.windowX = (int32_t)((screenX - w) / 2);
+        if (h < screenY) FrameworkState.windowY = (int32_t)((screenY - h) / 2);
+        w += 2 * (uint32_t)GetSystemMetrics(SM_CXDLGFRAME);
+        h += 2 * (uint32_t)GetSystemMetrics(SM_CYDLGFRAME) + (uint32_t)GetSystemMetrics(SM_CYCAPTION);
+    }
+
+    int32_t secondPass = 0;
+    FrameworkState.useArbPixelFormat = 0;
+    if (FrameworkState.multisample == 0) style |= WS_VISIBLE;
+
+    for (;;) {
+        FrameworkState.window =
+            CreateWindowExA(exStyle, kClassName, kCaption, style, FrameworkState.windowX, FrameworkState.windowY,
+                            (int)w, (int)h, nullptr, nullptr, FrameworkState.instance, nullptr);
+        if (FrameworkState.window == nullptr) {
+            SetErrorMessage("Can't create window");
+            return 0;
+        }
+        PumpOneMessage();
+        SetForegroundWindow(FrameworkState.window);
+
+        if (secondPass == 0) {
+            ShowCursor(FALSE);
+            if (FrameworkState.fullScreen == 1) {
+                if (SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight,
+                                   FrameworkState.screenBits) == 0) {
+                    SetErrorMessage("Can't change screen resolution");
+                    return 0;
+                }
+                MoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
+                           TRUE);
+            }
+        }
+
+        FrameworkState.deviceContext = GetDC(FrameworkState.window);
+        if (FrameworkState.deviceContext == nullptr) {
+            DestroyWindow(FrameworkState.window);
+            FrameworkState.window = nullptr;
+            SetErrorMessage("Can't create opengl context");
+            return 0;
+        }
+        if (!CreateRenderingContext()) return 0;
+
+        if (FrameworkState.multisample != 1 || secondPass != 0) return 1;
+
+        secondPass = 1;
+        FrameworkState.choosePixelFormatARB =
+            (PFNWGLCHOOSEPIXELFORMATARBPROC)wglGetProcAddress("wglChoosePixelFormatARB");
+        if (FrameworkState.choosePixelFormatARB == nullptr) {
+            // No multisampled formats to be had: keep this window, shown now.
+            ShowWindow(FrameworkState.window, SW_SHOW);
+            return 1;
+        }
+        wglMakeCurrent(FrameworkState.deviceContext, nullptr);
+        wglDeleteContext(FrameworkState.renderContext);
+        FrameworkState.renderContext = nullptr;
+        ReleaseDC(FrameworkState.window, FrameworkState.deviceContext);
+        FrameworkState.deviceContext = nullptr;
+        DestroyWindow(FrameworkState.window);
+        FrameworkState.window = nullptr;
+        FrameworkState.useArbPixelFormat = 1;
+        style |= WS_VISIBLE;
+    }
+}
+
+static void RunFrameLoop() {
+    MSG msg = {};
+    while (msg.message != WM_QUIT) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&msg);
+        } else if (FrameworkState.active == 0) {
+            WaitMessage();
+        } else {
+            ReadMouse();
+            ReadKeyboard();
+            float dt = GetFrameDelta();
+            DemoUpdate(dt);
+            DemoRender();
+            SwapBuffers(FrameworkState.deviceContext);
+        }
+    }
+}
+
+static void Teardown() {
+    DemoRelease();
+    ChangeDisplaySettingsA(nullptr, 0);
+    if (FrameworkState.window != nullptr) {
+        if (FrameworkState.deviceContext != nullptr) {
+            wglMakeCurrent(FrameworkState.deviceContext, nullptr);
+            if (FrameworkState.renderContext != nullptr) wglDeleteContext(FrameworkState.renderContext);
+            FrameworkState.renderContext = nullptr;
+            ReleaseDC(FrameworkState.window, FrameworkState.deviceContext);
+            FrameworkState.deviceContext = nullptr;
+        }
+        if (FrameworkState.backgroundBrush != nullptr) DeleteObject(FrameworkState.backgroundBrush);
+        FrameworkState.backgroundBrush = nullptr;
+        DestroyWindow(FrameworkState.window);
+        FrameworkState.window = nullptr;
+    }
+    ShowCursor(TRUE);
+    UnregisterClassA(kClassName, FrameworkState.instance);
+}
+
+static void FinalReport() {
+    PumpOneMessage();
+    if (FrameworkState.errorText != nullptr) MessageBoxA(nullptr, FrameworkState.errorText, kCaption, MB_ICONERROR);
+}
+
+void RunApplication() {
+    FrameworkState.instance = GetModuleHandleA(nullptr);
+    FrameworkState.screenWidth = 800;
+    FrameworkState.screenHeight = 600;
+    FrameworkState.screenBits = 32;
+
+    int32_t registered = 0;
+    if (!RegisterClassAndAskOptions(&registered)) {
+        if (!registered) FinalReport();
+        return;
+    }
+    if (!CreateWindowAndContext()) {
+        FinalReport();
+        return;
+    }
+
+    FrameworkState.active = 1;
+    SetPerspectiveProjection(FrameworkState.screenWidth, FrameworkState.screenHeight);
+    FrameworkState.swapIntervalEXT = (PFNWGLSWAPINTERVALEXTPROC)wglGetProcAddress("wglSwapIntervalEXT");
+    if (FrameworkState.useArbPixelFormat == 1) glEnable(GL_MULTISAMPLE_ARB);
+    SetSwapInterval(FrameworkState.vsync == 1 ? 1 : 0);
+
+    if (DemoInit() == 0) {
+        PostQuit();
+    } else {
+        if (OpenInputDevices(FrameworkState.window) == INPUT_NO_DIRECTINPUT) {
+            SetErrorMessage("Can't open direct input");
+            FinalReport();
+            return;
+        }
+        StartFrameTimer();
+        RunFrameLoop();
+        CloseInputDevices();
+    }
+    Teardown();
+    FinalReport();
+}

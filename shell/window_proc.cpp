@@ -1,0 +1,81 @@
+// The main window's procedure: keeps the frame loop's `active` flag in step
+// with the window, leaves and retakes the full-screen mode as the window is
+// deactivated and activated, and shows the cursor only over the frame.
+#include "shell/window_proc.h"
+
+#include "input/input.h"
+#include "shell/shell.h"
+
+// Full-screen activation: take the display again and cover it.
+static void ActivateFullScreen(HWND window) {
+    SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 SWP_SHOWWINDOW);
+    AcquireInput();
+    FrameworkState.active = 1;
+}
+
+// Full-screen deactivation: give the display back to the desktop and get
+// out of the way.
+static void DeactivateFullScreen(HWND window) {
+    ChangeDisplaySettingsA(nullptr, 0);
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
+    ShowWindow(window, SW_MINIMIZE);
+    UnacquireInput();
+    FrameworkState.active = 0;
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+            break;
+        case WM_CLOSE:
+            PostQuit();
+            return 0;
+        case WM_ACTIVATE:
+            if (FrameworkState.fullScreen == 1) {
+                if (LOWORD(wParam) & (WA_ACTIVE | WA_CLICKACTIVE))
+                    ActivateFullScreen(window);
+                else
+                    DeactivateFullScreen(window);
+            }
+            break;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) {
+                UnacquireInput();
+                FrameworkState.active = 0;
+            } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+                AcquireInput();
+                FrameworkState.active = 1;
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if (FrameworkState.cursorShown == 1) {
+                FrameworkState.cursorShown = 0;
+                ShowCursor(FALSE);
+            }
+            break;
+        case WM_NCMOUSEMOVE:
+            if (FrameworkState.cursorShown == 0) {
+                FrameworkState.cursorShown = 1;
+                ShowCursor(TRUE);
+            }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) {
+    DEVMODEA* mode = &FrameworkState.displayMode;
+    *mode = DEVMODEA{};
+    mode->dmSize = sizeof(DEVMODEA);
+    mode->dmPelsWidth = (DWORD)width;
+    mode->dmPelsHeight = (DWORD)height;
+    mode->dmBitsPerPel = (DWORD)bits;
+    mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    mode->dmDisplayFrequency = 60;
+    return ChangeDisplaySettingsA(mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
+}
