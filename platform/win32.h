@@ -13,7 +13,9 @@
 
 #define WINAPI
 #define CALLBACK
+#ifndef APIENTRY
 #define APIENTRY
+#endif
 
 // ---------------------------------------------------------------------------
 // Basic types

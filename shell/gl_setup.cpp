@@ -12,14 +12,20 @@
 #define GL_MAX_TEXTURE_UNITS_ARB 0x84E2
 #endif
 
-PIXELFORMATDESCRIPTOR pixelFormatDescriptor = {
-    .nSize = sizeof(PIXELFORMATDESCRIPTOR),
-    .nVersion = 1,
-    .dwFlags = PFD_DOUBLEBUFFER | PFD_STEREO | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL,
-    .iPixelType = PFD_TYPE_RGBA,
-    .cColorBits = 32,
-    .cDepthBits = 24,
-};
+// Every field not set here is zero: RGBA, main plane, no alpha, no stencil.
+static PIXELFORMATDESCRIPTOR InitialDescriptor() {
+    PIXELFORMATDESCRIPTOR d = {};
+    d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    d.nVersion = 1;
+    // Stereo is part of the request; a driver without it still matches.
+    d.dwFlags = PFD_DOUBLEBUFFER | PFD_STEREO | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    d.iPixelType = PFD_TYPE_RGBA;
+    d.cColorBits = 32;
+    d.cDepthBits = 24;
+    return d;
+}
+
+PIXELFORMATDESCRIPTOR pixelFormatDescriptor = InitialDescriptor();
 
 // Pairs 4 to 7 follow the descriptor and pair 10 follows
 // FrameworkState.sampleCount; both are copied in before every try.
