@@ -1,0 +1,24 @@
+// The demo's state: one static record, zero at start except the steps.
+#pragma once
+
+#include <cstdint>
+
+#include <GL/gl.h>
+
+#include "image/image.h"
+#include "sprite/sprite.h"
+
+struct DemoState {
+    GLuint bannerFont;  // the banner's display-list font, 0 until created
+    Image paddleImage;  // "paddle_small.bmp"
+    Image ballImage;    // "Ball1.bmp"
+    Sprite paddleSprite;
+    Sprite ballSprite;
+    SpriteInstance paddleInstance;
+    SpriteInstance ballInstance;
+    int32_t pointerX;   // the paddle's mouse-driven position, 0 to 799
+    int32_t ballStepX;  // overlay units per frame
+    int32_t ballStepY;  // positive is downward
+};
+
+extern DemoState demo;
