@@ -1,0 +1,348 @@
+#include "support/x11_harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace oglw::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The environment of this process with DISPLAY replaced.
+std::vector<std::string> EnvironmentWith(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    }
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Starts `argv` with DISPLAY set, its output into `outPath` and `errPath`
+// ("" for /dev/null), in `cwd` ("" for this process's).
+pid_t Spawn(std::vector<std::string> argv, const std::string& display, const std::string& outPath,
+            const std::string& errPath, const std::string& cwd) {
+    std::vector<std::string> env = EnvironmentWith(display);
+    std::vector<char*> cargv = CStrings(argv);
+    std::vector<char*> cenv = CStrings(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.empty() ? "/dev/null" : outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.empty() ? "/dev/null" : errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group, so a kill reaches whatever it starts.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, cargv[0], &actions, &attributes, cargv.data(), cenv.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Waits for `pid` up to `timeout`; the exit code, or nullopt.
+std::optional<int> WaitPid(pid_t pid, std::chrono::milliseconds timeout, bool* ended) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            *ended = true;
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            return std::nullopt;
+        }
+        if (r < 0) {
+            *ended = true;
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void KillGroup(pid_t pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string TempPath(const std::string& tag) {
+    static int counter = 0;
+    return "/tmp/oglw-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + tag;
+}
+
+bool DisplayAnswers(const std::string& display) {
+    return RunCommand({"xdpyinfo"}, display, 5s).status == 0;
+}
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+}
+
+int ShiftOf(uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+}  // namespace
+
+Xvfb::Xvfb(const std::string& screen) {
+    for (int n = 200 + (int)(getpid() % 300); n < 1000; ++n) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        struct stat st;
+        if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
+        display_ = ":" + std::to_string(n);
+        pid_ = Spawn({"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, ":0", "", "", "");
+        if (pid_ <= 0) break;
+        if (WaitUntil([&] { return DisplayAnswers(display_); }, 10s)) return;
+        KillGroup(pid_);
+        pid_ = -1;
+    }
+    display_.clear();
+}
+
+Xvfb::~Xvfb() {
+    KillGroup(wm_);
+    Kill();
+}
+
+void Xvfb::Kill() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        bool ended = false;
+        if (!WaitPid(pid_, 5s, &ended) && !ended) KillGroup(pid_);
+        pid_ = -1;
+    }
+}
+
+bool Xvfb::StartWindowManager() {
+    if (RunCommand({"sh", "-c", "command -v openbox"}, display_).status != 0) return false;
+    wm_ = Spawn({"openbox", "--sm-disable"}, display_, "", "", "");
+    // The manager is up once it has claimed the screen's selection.
+    return WaitUntil(
+        [&] {
+            CommandResult r = RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, display_, 5s);
+            return r.status == 0 && r.out.find("window id") != std::string::npos;
+        },
+        10s);
+}
+
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
+                         std::chrono::milliseconds timeout) {
+    CommandResult result;
+    std::string out = TempPath("cmd");
+    pid_t pid = Spawn(argv, display, out, "", "");
+    if (pid <= 0) return result;
+    bool ended = false;
+    std::optional<int> code = WaitPid(pid, timeout, &ended);
+    if (!ended) KillGroup(pid);
+    result.status = code.value_or(-1);
+    result.out = ReadWholeFile(out);
+    unlink(out.c_str());
+    return result;
+}
+
+Program::Program(const std::string& path, const std::vector<std::string>& args, const std::string& display,
+                 const std::string& workingDirectory)
+    : outPath_(TempPath("out")), errPath_(TempPath("err")) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = Spawn(argv, display, outPath_, errPath_, workingDirectory);
+}
+
+Program::~Program() {
+    if (!ended_) KillGroup(pid_);
+    unlink(outPath_.c_str());
+    unlink(errPath_.c_str());
+}
+
+bool Program::Running() {
+    if (ended_) return false;
+    exitCode_ = WaitPid(pid_, 0ms, &ended_);
+    return !ended_;
+}
+
+std::optional<int> Program::Wait(std::chrono::milliseconds timeout) {
+    if (!ended_) exitCode_ = WaitPid(pid_, timeout, &ended_);
+    return ended_ ? exitCode_ : std::nullopt;
+}
+
+std::string Program::Stdout() const { return ReadWholeFile(outPath_); }
+std::string Program::Stderr() const { return ReadWholeFile(errPath_); }
+
+std::chrono::milliseconds Program::CpuTime() const {
+    std::string stat = ReadWholeFile("/proc/" + std::to_string(pid_) + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return std::chrono::milliseconds(-1);
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoll(field);
+        if (i == 15) stime = std::stoll(field);
+    }
+    long ticks = sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds((utime + stime) * 1000 / ticks);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+std::string FindWindow(const std::string& display, const std::string& title) {
+    CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display, 5s);
+    if (r.status != 0) return "";
+    std::istringstream lines(r.out);
+    std::string id;
+    std::getline(lines, id);
+    return id;
+}
+
+std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, const std::string& window) {
+    CommandResult r = RunCommand({"xwininfo", "-id", window}, display, 5s);
+    if (r.status != 0) return std::nullopt;
+    WindowGeometry g;
+    int found = 0;
+    std::istringstream lines(r.out);
+    std::string line;
+    auto value = [&](const char* key, int* out) {
+        size_t at = line.find(key);
+        if (at == std::string::npos) return;
+        *out = std::stoi(line.substr(at + std::strlen(key)));
+        ++found;
+    };
+    while (std::getline(lines, line)) {
+        value("Absolute upper-left X:", &g.x);
+        value("Absolute upper-left Y:", &g.y);
+        value("Width:", &g.width);
+        value("Height:", &g.height);
+    }
+    if (found < 4) return std::nullopt;
+    return g;
+}
+
+void SendKeys(const std::string& display, const std::vector<std::string>& keys) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "60"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    RunCommand(argv, display);
+}
+
+void KeyDown(const std::string& display, const std::string& key) { RunCommand({"xdotool", "keydown", key}, display); }
+void KeyUp(const std::string& display, const std::string& key) { RunCommand({"xdotool", "keyup", key}, display); }
+
+void MoveMouseRelative(const std::string& display, int dx, int dy) {
+    RunCommand({"xdotool", "mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}, display);
+}
+
+void MoveMouse(const std::string& display, int x, int y) {
+    RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, display);
+}
+
+void Click(const std::string& display, int button) {
+    RunCommand({"xdotool", "click", std::to_string(button)}, display);
+}
+
+std::optional<Screenshot> TakeScreenshot(const std::string& display) {
+    std::string path = TempPath("xwd");
+    CommandResult r = RunCommand({"sh", "-c", "xwd -root -silent > " + path}, display, 10s);
+    std::string data = ReadWholeFile(path);
+    unlink(path.c_str());
+    if (r.status != 0 || data.size() < 100) return std::nullopt;
+    const uint8_t* h = reinterpret_cast<const uint8_t*>(data.data());
+    uint32_t headerSize = BigEndian32(h + 0);
+    uint32_t format = BigEndian32(h + 8);
+    uint32_t width = BigEndian32(h + 16), height = BigEndian32(h + 20);
+    uint32_t byteOrder = BigEndian32(h + 28);
+    uint32_t bitsPerPixel = BigEndian32(h + 44), bytesPerLine = BigEndian32(h + 48);
+    uint32_t redMask = BigEndian32(h + 56), greenMask = BigEndian32(h + 60), blueMask = BigEndian32(h + 64);
+    uint32_t colours = BigEndian32(h + 76);
+    size_t start = (size_t)headerSize + (size_t)colours * 12;
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) ||
+        start + (size_t)bytesPerLine * height > data.size())
+        return std::nullopt;
+    Screenshot shot;
+    shot.width = (int)width;
+    shot.height = (int)height;
+    shot.pixels.resize((size_t)width * height);
+    size_t bytes = bitsPerPixel / 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = h + start + (size_t)y * bytesPerLine;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + x * bytes;
+            uint32_t v = 0;
+            for (size_t i = 0; i < bytes; ++i)
+                v |= (uint32_t)p[i] << (byteOrder == 0 ? 8 * i : 8 * (bytes - 1 - i));
+            uint32_t r8 = (v & redMask) >> ShiftOf(redMask);
+            uint32_t g8 = (v & greenMask) >> ShiftOf(greenMask);
+            uint32_t b8 = (v & blueMask) >> ShiftOf(blueMask);
+            shot.pixels[(size_t)y * width + x] = r8 << 16 | g8 << 8 | b8;
+        }
+    }
+    return shot;
+}
+
+bool Screenshot::SavePpm(const std::string& path) const {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    for (uint32_t p : pixels) {
+        unsigned char rgb[3] = {(unsigned char)Red(p), (unsigned char)Green(p), (unsigned char)Blue(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+    return true;
+}
+
+bool Near(uint32_t p, int r, int g, int b, int tolerance) {
+    return std::abs(Red(p) - r) <= tolerance && std::abs(Green(p) - g) <= tolerance &&
+           std::abs(Blue(p) - b) <= tolerance;
+}
+
+std::string BinaryDir() { return OGLW_BINARY_DIR; }
+
+}  // namespace oglw::test

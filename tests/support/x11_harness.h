@@ -1,0 +1,119 @@
+// End-to-end helpers: a private Xvfb, programs started on it, xdotool input,
+// window lookups and screenshots read back pixel by pixel.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oglw::test {
+
+// A private X server on a free display, ended (by its own PID) when the
+// object goes away.
+class Xvfb {
+public:
+    // `screen` as Xvfb takes it, e.g. "800x600x24".
+    explicit Xvfb(const std::string& screen = "1024x768x24");
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool ok() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }  // ":93"
+    pid_t pid() const { return pid_; }
+    // Starts openbox on this display; returns false when it is not installed.
+    bool StartWindowManager();
+    // Ends the server now (tests of a vanishing display).
+    void Kill();
+
+private:
+    std::string display_;
+    pid_t pid_ = -1;
+    pid_t wm_ = -1;
+};
+
+// Output of a finished command.
+struct CommandResult {
+    int status = -1;  // exit code, or -1 when it did not end normally
+    std::string out;
+};
+
+// Runs `argv` on `display` and waits for it.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// A program started on a display in a working directory, its standard output
+// and error collected in files; killed when the object goes away.
+class Program {
+public:
+    Program(const std::string& path, const std::vector<std::string>& args, const std::string& display,
+            const std::string& workingDirectory);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool Running();
+    // Waits for the program to end; returns its exit code, or nullopt on
+    // time-out or when a signal ended it.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    std::string Stdout() const;
+    std::string Stderr() const;
+    // Processor time (user + system) used so far, from /proc.
+    std::chrono::milliseconds CpuTime() const;
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+    bool ended_ = false;
+    std::string outPath_, errPath_;
+};
+
+// Polls `condition` every 20 ms until it holds or `timeout` passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// The top-level (or any) window whose name is exactly `title`, as an X
+// window id in decimal, from xdotool; empty when there is none.
+std::string FindWindow(const std::string& display, const std::string& title);
+
+// Geometry of a window as the X server reports it: the client area in root
+// coordinates (xwininfo's absolute position, width and height).
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, const std::string& window);
+
+// xdotool: keys ("Tab", "space", "Return", "Escape"), relative motion, clicks.
+void SendKeys(const std::string& display, const std::vector<std::string>& keys);
+void KeyDown(const std::string& display, const std::string& key);
+void KeyUp(const std::string& display, const std::string& key);
+void MoveMouseRelative(const std::string& display, int dx, int dy);
+void MoveMouse(const std::string& display, int x, int y);
+void Click(const std::string& display, int button);
+
+// A screenshot of the whole screen, from xwd.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows from the top
+    uint32_t At(int x, int y) const { return pixels[(size_t)y * (size_t)width + (size_t)x]; }
+    // Writes the picture as a binary PPM (for looking at a failure).
+    bool SavePpm(const std::string& path) const;
+};
+std::optional<Screenshot> TakeScreenshot(const std::string& display);
+
+// Colour helpers.
+inline int Red(uint32_t p) { return (int)((p >> 16) & 0xFF); }
+inline int Green(uint32_t p) { return (int)((p >> 8) & 0xFF); }
+inline int Blue(uint32_t p) { return (int)(p & 0xFF); }
+// Whether `p` is within `tolerance` of (r, g, b) in every channel.
+bool Near(uint32_t p, int r, int g, int b, int tolerance = 8);
+
+// The build's folder of test programs (for a test to find its helper binary).
+std::string BinaryDir();
+
+}  // namespace oglw::test
