@@ -1,0 +1,18 @@
+// A background box drawn without touching the depth buffer, and the
+// texture-matrix selection helpers.
+#pragma once
+
+#include <GL/gl.h>
+
+// Draws the inner faces of the cube -1..+1 in the current model-view
+// coordinates, one 2D texture per face; textures[] slots are -X, +X, +Y,
+// -Y, +Z, -Z. Depth testing and depth writes are off while it draws and on
+// afterwards, so whatever is drawn next lies in front of the box. Every face
+// is wound counter-clockwise as seen from inside. The caller enables 2D
+// texturing; the slot 3 (-Y) texture is left bound.
+void DrawSkybox(const GLuint textures[6]);
+// Makes the texture matrix current, reset to the identity.
+void SelectTextureMatrix();
+void SelectModelViewMatrix();
+// Resets the texture matrix and leaves the model-view matrix current.
+void ResetTextureMatrix();
