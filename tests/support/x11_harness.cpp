@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -285,6 +287,22 @@ void MoveMouse(const std::string& display, int x, int y) {
 
 void Click(const std::string& display, int button) {
     RunCommand({"xdotool", "click", std::to_string(button)}, display);
+}
+
+bool RequestWindowClose(const std::string& display, const std::string& window) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window)std::stoul(window);
+    event.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // a request from a pager or taskbar
+    Status sent = XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                             &event);
+    XCloseDisplay(dpy);
+    return sent != 0;
 }
 
 std::optional<Screenshot> TakeScreenshot(const std::string& display) {

@@ -96,6 +96,10 @@ void MoveMouseRelative(const std::string& display, int dx, int dy);
 void MoveMouse(const std::string& display, int x, int y);
 void Click(const std::string& display, int button);
 
+// Asks the window manager to close `window` (_NET_CLOSE_WINDOW), as its
+// close button does; the manager then sends the window WM_DELETE_WINDOW.
+bool RequestWindowClose(const std::string& display, const std::string& window);
+
 // A screenshot of the whole screen, from xwd.
 struct Screenshot {
     int width = 0, height = 0;

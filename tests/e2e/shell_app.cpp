@@ -1,0 +1,51 @@
+// A test application for the real shell on X11: it clears to a known colour,
+// reports what the shell set up on standard output, and can end itself after
+// a number of frames.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/shell.h"
+
+#ifndef GL_SAMPLES
+#define GL_SAMPLES 0x80A9
+#endif
+
+static int framesToRun = -1;  // -1: until closed
+static int framesRun = 0;
+
+int DemoInit() {
+    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    std::printf("samples %d arb %d count %u fullscreen %d vsync %d\n", samples, FrameworkState.useArbPixelFormat,
+                FrameworkState.sampleCount, FrameworkState.fullScreen, FrameworkState.vsync);
+    std::fflush(stdout);
+    return 1;
+}
+
+void DemoUpdate(float) {
+    if (framesRun == 0) {
+        std::printf("first frame\n");
+        std::fflush(stdout);
+    }
+    if (++framesRun == framesToRun) PostQuit();
+}
+
+void DemoRender() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void DemoRelease() {
+    std::printf("released after %d frames\n", framesRun);
+    std::fflush(stdout);
+}
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--frames") == 0) framesToRun = std::atoi(argv[i + 1]);
+    RunApplication();
+    std::printf("error %s\n", FrameworkState.errorText ? FrameworkState.errorText : "(none)");
+    std::fflush(stdout);
+    ExitProcess(0);
+}
