@@ -1,0 +1,289 @@
+// BMP decoding and whole-file reading and writing, on files written byte by
+// byte, and one picture written by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+#include "image/image.h"
+#include "support/support.h"
+
+namespace {
+
+using oglw::test::BmpPicture;
+using oglw::test::BuildBmp;
+using oglw::test::Put16;
+using oglw::test::Put32;
+
+constexpr uint32_t kMagenta = 0xFF00FF;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kNearMagenta = 0xFE00FF;
+
+class BmpTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = oglw::test::TempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void TearDown() override { FreeImage(&image_); }
+
+    std::string Path(const char* name) const { return dir_ + "/" + name; }
+
+    // Writes the bytes to a file and decodes it into image_.
+    int32_t Load(const std::vector<uint8_t>& bytes, int32_t key = -1) {
+        FreeImage(&image_);
+        std::string path = Path("picture.bmp");
+        oglw::test::WriteFileBytes(path, bytes);
+        image_.pixels = reinterpret_cast<uint32_t*>(0x1);  // must be replaced, never used
+        return LoadBmpImage(path.c_str(), &image_, key);
+    }
+
+    std::vector<uint32_t> Pixels() const {
+        if (!image_.pixels) return {};
+        return {image_.pixels, image_.pixels + size_t(image_.width) * size_t(image_.height)};
+    }
+
+    std::string dir_;
+    Image image_{};
+};
+
+std::vector<uint32_t> Opaque(const std::vector<uint32_t>& colors) {
+    std::vector<uint32_t> out;
+    for (uint32_t c : colors) out.push_back(c | 0xFF000000u);
+    return out;
+}
+
+// Distinct colours, different in all three bytes, so a skipped or misread
+// byte anywhere shows.
+std::vector<uint32_t> Ramp(size_t count) {
+    std::vector<uint32_t> colors;
+    for (size_t i = 0; i < count; ++i) colors.push_back(uint32_t(0x102030 + 0x0B0705 * i));
+    return colors;
+}
+
+// Widths 1 to 4 need 1, 2, 3 and 0 filler bytes a row; the filler is 0xEE,
+// so reading it as a pixel would show. Word r * width + c is pixel c of file
+// row r: the first word is the bottom-left pixel of a bottom-up picture.
+TEST_F(BmpTest, TwentyFourBitRowsSkipTheirFillerAndKeepFileOrder) {
+    for (int32_t width = 1; width <= 5; ++width) {
+        SCOPED_TRACE(width);
+        const int32_t height = 3;
+        BmpPicture picture{width, height, 24, Ramp(size_t(width * height))};
+        std::vector<uint8_t> bytes = BuildBmp(picture);
+        const size_t filler = (4 - (size_t(width) * 3) % 4) % 4;
+        ASSERT_EQ(bytes.size(), 54 + size_t(height) * (size_t(width) * 3 + filler));
+        ASSERT_EQ(Load(bytes), 1);
+        EXPECT_EQ(image_.width, width);
+        EXPECT_EQ(image_.height, height);
+        EXPECT_EQ(image_.bitsPerPixel, 24);
+        EXPECT_EQ(Pixels(), Opaque(picture.colors));
+    }
+}
+
+TEST_F(BmpTest, ThirtyTwoBitIgnoresTheFourthByte) {
+    for (uint8_t fourth : {uint8_t(0x00), uint8_t(0x7F)}) {
+        SCOPED_TRACE(int(fourth));
+        BmpPicture picture{3, 2, 32, {kBlack, kWhite, kRed, 0x123456, kNearMagenta, 0x00FF00}, fourth};
+        ASSERT_EQ(Load(BuildBmp(picture)), 1);
+        EXPECT_EQ(image_.bitsPerPixel, 32);
+        EXPECT_EQ(Pixels(), Opaque(picture.colors));
+    }
+}
+
+TEST_F(BmpTest, ColorKey) {
+    const std::vector<uint32_t> colors{kMagenta, kWhite, kBlack, kRed, kNearMagenta, kMagenta};
+    constexpr uint32_t W = kWhite | 0xFF000000u, B = kBlack | 0xFF000000u, R = kRed | 0xFF000000u,
+                       N = kNearMagenta | 0xFF000000u, M = kMagenta | 0xFF000000u;
+    struct Case {
+        int32_t key;
+        std::vector<uint32_t> want;
+    };
+    const Case cases[] = {
+        {int32_t(kMagenta), {0, W, B, R, N, 0}},
+        // A negative key names no colour, although its low bits are white's.
+        {-1, {M, W, B, R, N, M}},
+        {INT32_MIN, {M, W, B, R, N, M}},
+        // The top byte of a non-negative key is ignored.
+        {0x12FF00FF, {0, W, B, R, N, 0}},
+        {0, {M, W, 0, R, N, M}},
+        {int32_t(kWhite), {M, 0, B, R, N, M}},
+    };
+    for (uint16_t bits : {uint16_t(24), uint16_t(32)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, key " << std::hex << c.key);
+            ASSERT_EQ(Load(BuildBmp({3, 2, bits, colors}), c.key), 1);
+            EXPECT_EQ(Pixels(), c.want);
+        }
+    }
+}
+
+// Sound pixel rows behind a header the decoder refuses, or a file too short
+// for what its header says: 0, no picture, nothing read out of bounds.
+TEST_F(BmpTest, RefusedFiles) {
+    struct Case {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        {"signature", [](std::vector<uint8_t>& b) { b[1] = 'N'; }},
+        {"size field 0", [](std::vector<uint8_t>& b) { Put32(b, 2, 0); }},
+        {"size field one too big", [](std::vector<uint8_t>& b) { Put32(b, 2, uint32_t(b.size() + 1)); }},
+        {"size field one too small", [](std::vector<uint8_t>& b) { Put32(b, 2, uint32_t(b.size() - 1)); }},
+        {"width 0", [](std::vector<uint8_t>& b) { Put32(b, 18, 0); }},
+        {"width -2", [](std::vector<uint8_t>& b) { Put32(b, 18, uint32_t(-2)); }},
+        {"height 0", [](std::vector<uint8_t>& b) { Put32(b, 22, 0); }},
+        {"height -2 (top-down)", [](std::vector<uint8_t>& b) { Put32(b, 22, uint32_t(-2)); }},
+        {"1 bit", [](std::vector<uint8_t>& b) { Put16(b, 28, 1); }},
+        {"4 bits", [](std::vector<uint8_t>& b) { Put16(b, 28, 4); }},
+        {"8 bits", [](std::vector<uint8_t>& b) { Put16(b, 28, 8); }},
+        {"16 bits", [](std::vector<uint8_t>& b) { Put16(b, 28, 16); }},
+        {"0 bits", [](std::vector<uint8_t>& b) { Put16(b, 28, 0); }},
+        // Truncations: the size field always matches, so only the bounds
+        // checks stand between the decoder and the bytes past the end.
+        {"29 bytes", [](std::vector<uint8_t>& b) { b.resize(29), Put32(b, 2, 29); }},
+        {"header only", [](std::vector<uint8_t>& b) { b.resize(54), Put32(b, 2, 54); }},
+        {"last row's filler missing",
+         [](std::vector<uint8_t>& b) { b.resize(b.size() - 1), Put32(b, 2, uint32_t(b.size())); }},
+        {"one more row than stored", [](std::vector<uint8_t>& b) { Put32(b, 22, 3); }},
+        {"data offset past the end", [](std::vector<uint8_t>& b) { Put32(b, 10, uint32_t(b.size() + 8)); }},
+        {"data offset near 4 GiB", [](std::vector<uint8_t>& b) { Put32(b, 10, 0xFFFFFFF0u); }},
+        {"data offset shifts the rows out", [](std::vector<uint8_t>& b) { Put32(b, 10, 58); }},
+        {"huge width", [](std::vector<uint8_t>& b) { Put32(b, 18, 0x7FFFFFFF); }},
+        // 0x10000 x 0x10000 x 4 is 2^34: 0 in 32-bit arithmetic.
+        {"block size wraps in 32 bits", [](std::vector<uint8_t>& b) { Put32(b, 18, 0x10000), Put32(b, 22, 0x10000); }},
+        {"huge height", [](std::vector<uint8_t>& b) { Put32(b, 22, 0x7FFFFFFF); }},
+    };
+    const std::vector<uint32_t> colors = Ramp(6);
+    for (uint16_t bits : {uint16_t(24), uint16_t(32)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits: " << c.name);
+            // Width 3 gives 24-bit rows of 9 bytes and 3 filler bytes.
+            std::vector<uint8_t> bytes = BuildBmp({3, 2, bits, colors});
+            ASSERT_EQ(Load(bytes), 1) << "undamaged file";
+            c.damage(bytes);
+            EXPECT_EQ(Load(bytes), 0);
+            EXPECT_EQ(image_.pixels, nullptr);
+        }
+    }
+}
+
+TEST_F(BmpTest, MissingAndEmptyFilesAreRefused) {
+    EXPECT_EQ(LoadBmpImage(Path("absent.bmp").c_str(), &image_, -1), 0);
+    EXPECT_EQ(image_.pixels, nullptr);
+    EXPECT_EQ(Load({}), 0);
+    EXPECT_EQ(image_.pixels, nullptr);
+}
+
+// The compression field is not examined: with 24 or 32 bits the rows are
+// decoded as if uncompressed.
+TEST_F(BmpTest, CompressionFieldIsIgnored) {
+    for (uint16_t bits : {uint16_t(24), uint16_t(32)}) {
+        for (uint32_t compression : {1u, 3u}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, compression " << compression);
+            BmpPicture picture{2, 2, bits, {kRed, kWhite, kBlack, 0x345678}};
+            std::vector<uint8_t> bytes = BuildBmp(picture);
+            Put32(bytes, 30, compression);
+            ASSERT_EQ(Load(bytes), 1);
+            EXPECT_EQ(Pixels(), Opaque(picture.colors));
+        }
+    }
+}
+
+// Rows start at the header's data offset, wherever that is.
+TEST_F(BmpTest, RowsStartAtTheDataOffset) {
+    BmpPicture picture{2, 1, 24, {kRed, 0x345678}};
+    std::vector<uint8_t> bytes = BuildBmp(picture);
+    bytes.insert(bytes.begin() + 54, {0xAA, 0xBB, 0xCC, 0xDD});  // a colour table, say
+    Put32(bytes, 10, 58);
+    Put32(bytes, 2, uint32_t(bytes.size()));
+    ASSERT_EQ(Load(bytes), 1);
+    EXPECT_EQ(Pixels(), Opaque(picture.colors));
+}
+
+TEST_F(BmpTest, FreeImageSkipsEmptyRecordsAndEmptiesTheRecord) {
+    FreeImage(nullptr);
+    Image empty{};
+    FreeImage(&empty);
+    ASSERT_EQ(Load(BuildBmp({1, 1, 24, {kRed}})), 1);
+    FreeImage(&image_);
+    EXPECT_EQ(image_.pixels, nullptr);
+    FreeImage(&image_);  // a second release of the same record is harmless
+}
+
+// A peer writer: ImageMagick's 24-bit BMP3 of a picture given to it as PPM
+// (top row first) comes back bottom row first, pixel for pixel.
+TEST_F(BmpTest, DecodesImageMagickOutput) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is absent";
+    const int width = 5, height = 3;  // 15-byte rows: one filler byte each
+    const std::vector<uint32_t> topDown = Ramp(size_t(width * height));
+    std::vector<uint8_t> ppm;
+    std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    ppm.assign(head.begin(), head.end());
+    for (uint32_t c : topDown) ppm.insert(ppm.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    const std::string in = Path("source.ppm"), out = Path("peer.bmp");
+    oglw::test::WriteFileBytes(in, ppm);
+    std::string command = "convert '" + in + "' -type TrueColor 'BMP3:" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    ASSERT_EQ(LoadBmpImage(out.c_str(), &image_, -1), 1);
+    ASSERT_EQ(image_.width, width);
+    ASSERT_EQ(image_.height, height);
+    EXPECT_EQ(image_.bitsPerPixel, 24);
+    std::vector<uint32_t> bottomUp;
+    for (int r = height - 1; r >= 0; --r)
+        for (int c = 0; c < width; ++c) bottomUp.push_back(topDown[size_t(r * width + c)] | 0xFF000000u);
+    EXPECT_EQ(Pixels(), bottomUp);
+}
+
+class FileTest : public BmpTest {};
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FileTest, LoadFileEndsTheContentsWithAZeroByte) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"empty", {}}, {"three bytes", {0xFF, 0x01, 0x80}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("data.bin");
+        oglw::test::WriteFileBytes(path, c.bytes);
+        uint32_t count = 99;
+        BYTE* block = LoadFile(path.c_str(), &count);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(count, c.bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(block, block + count), c.bytes);
+        EXPECT_EQ(block[count], 0);
+        GlobalFree(block);
+    }
+    uint32_t count = 0;
+    EXPECT_EQ(LoadFile(Path("absent.bin").c_str(), &count), nullptr);
+}
+
+TEST_F(FileTest, SaveFileReplacesAnExistingFile) {
+    const std::string path = Path("out.bin");
+    oglw::test::WriteFileBytes(path, std::vector<uint8_t>(100, 0x55));
+    const uint8_t data[] = {1, 2, 3, 0, 5};
+    EXPECT_EQ(SaveFile(path.c_str(), data, sizeof data), sizeof data);
+    EXPECT_EQ(ReadAll(path), std::vector<uint8_t>(std::begin(data), std::end(data)));
+    EXPECT_EQ(SaveFile(path.c_str(), data, 0), 0u);
+    EXPECT_TRUE(ReadAll(path).empty());
+}
+
+TEST_F(FileTest, SaveFileFailsWhereNoFileCanBeMade) {
+    const uint8_t data[] = {1, 2, 3};
+    EXPECT_EQ(SaveFile(Path("missing/dir/out.bin").c_str(), data, sizeof data), 0u);
+    EXPECT_EQ(SaveFile(dir_.c_str(), data, sizeof data), 0u);  // a directory is no file
+}
+
+}  // namespace
