@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <dinput.h>
 #include <win32.h>
 
 struct MouseState {
@@ -15,6 +16,25 @@ struct MouseState {
 };
 
 extern MouseState mouseState;
+
+// The module's devices and key blocks; all zero or null while closed.
+struct InputStateRecord {
+    LPDIRECTINPUT8A directInput;
+    LPDIRECTINPUTDEVICE8A keyboardDevice;
+    LPDIRECTINPUTDEVICE8A mouseDevice;
+    uint8_t* keyState;  // 256 bytes, 0x80 while the key is down
+    uint8_t* keyLatch;  // 256 latches for KeyPressedOnce
+    // What AcquireInput and UnacquireInput last did, not the devices' own state.
+    int32_t keyboardAcquired;
+    int32_t mouseAcquired;
+};
+
+extern InputStateRecord InputState;
+
+// The standard keyboard (256 key bytes) and mouse (DIMOUSESTATE) data formats,
+// carried as the program's own constant data.
+extern const DIDATAFORMAT keyboardDataFormat;
+extern const DIDATAFORMAT mouseDataFormat;
 
 // Result bits of OpenInputDevices.
 enum : uint32_t {

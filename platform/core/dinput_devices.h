@@ -1,0 +1,51 @@
+// DirectInput's system keyboard and mouse inside the core: the device
+// objects' shared bookkeeping, the standard data formats they accept, and the
+// switches the headless script turns (which devices exist, results queued for
+// single calls).
+#pragma once
+
+#include <cstdint>
+
+#include "dinput.h"
+
+namespace oglw::plat::dinput {
+
+enum class DeviceKind : uint8_t { Keyboard, Mouse };
+
+// The device methods whose next answer a script may queue.
+enum class Method : uint8_t { SetDataFormat, SetCooperativeLevel, Acquire, Unacquire, Poll, GetDeviceState };
+constexpr int kMethodCount = 6;
+
+// IUnknown's interface identifier, which every object answers to.
+extern const GUID kIUnknownIid;
+bool SameGuid(const GUID& a, const GUID& b);
+
+// The device that `guid` names (GUID_SysKeyboard, GUID_SysMouse); false for any other.
+bool KindOfGuid(const GUID& guid, DeviceKind* kind);
+
+// Makes a system device of `kind` with one reference; null when the device
+// is absent from this desktop.
+IDirectInputDevice8A* CreateSystemDevice(DeviceKind kind);
+
+// Whether `format` holds, field by field and object by object, the standard
+// data format of `kind` (what a program copies from c_dfDIKeyboard or
+// c_dfDIMouse). The address of the format does not matter.
+bool IsStandardFormat(DeviceKind kind, const DIDATAFORMAT& format);
+// The standard formats themselves, as the layer knows them.
+const DIDATAFORMAT& StandardFormat(DeviceKind kind);
+
+// -- script switches ------------------------------------------------------
+// Both devices exist until a script says otherwise.
+void SetDevicePresent(DeviceKind kind, bool present);
+bool DevicePresent(DeviceKind kind);
+// The next call of `method` on a device of `kind` answers `result` and does
+// nothing else. Queued answers are used in the order given.
+void QueueResult(DeviceKind kind, Method method, HRESULT result);
+// Takes the next queued answer for `method`; false when none is queued.
+bool TakeQueuedResult(DeviceKind kind, Method method, HRESULT* result);
+// Both devices present again, no answers queued.
+void ResetScript();
+// Every live device forgets the keys, buttons and movement it gathered.
+void DropGatheredInput();
+
+}  // namespace oglw::plat::dinput
