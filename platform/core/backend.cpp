@@ -1,0 +1,72 @@
+#include "backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "backend_state.h"
+
+namespace oglw::plat {
+
+// Until the X11 backend is in the tree the reference is weak, so programs
+// that install another backend still link.
+[[gnu::weak]] const BackendFunctions& X11Backend();
+
+namespace {
+
+struct BackendSlot {
+    const BackendFunctions* installed = nullptr;
+    bool started = false;
+    bool lost = false;
+};
+
+BackendSlot& Slot() {
+    static BackendSlot slot;
+    return slot;
+}
+
+void TerminateAtExit() {
+    BackendSlot& s = Slot();
+    if (s.started && !s.lost && s.installed->terminate) s.installed->terminate();
+    s.started = false;
+}
+
+// The backend is started on its first use, so a program that never opens a
+// window never connects to the display. Without a display there is nothing
+// this layer can do: the program ends with one line saying so.
+void Start(BackendSlot& s) {
+    s.started = true;
+    if (s.installed->init && !s.installed->init()) {
+        std::fprintf(stderr, "oglw: the %s display is not available\n", s.installed->name);
+        std::exit(1);
+    }
+    std::atexit(TerminateAtExit);
+}
+
+}  // namespace
+
+const BackendFunctions& Backend() {
+    BackendSlot& s = Slot();
+    if (!s.installed) {
+        if (!&X11Backend) {
+            std::fprintf(stderr, "oglw: no display backend in this program\n");
+            std::exit(1);
+        }
+        s.installed = &X11Backend();
+    }
+    if (!s.started) Start(s);
+    return *s.installed;
+}
+
+bool InstallBackend(const BackendFunctions* backend) {
+    BackendSlot& s = Slot();
+    if (s.installed && s.installed != backend) return false;
+    s.installed = backend;
+    return true;
+}
+
+bool BackendInstalled() { return Slot().installed != nullptr; }
+
+void MarkDisplayLost() { Slot().lost = true; }
+bool DisplayLost() { return Slot().lost; }
+
+}  // namespace oglw::plat

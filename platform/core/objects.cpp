@@ -1,0 +1,29 @@
+#include "objects.h"
+
+#include <unordered_map>
+
+namespace oglw::plat {
+namespace {
+
+std::unordered_map<const void*, Object*>& Table() {
+    static std::unordered_map<const void*, Object*> table;
+    return table;
+}
+
+}  // namespace
+
+void* RegisterObject(Object* object) {
+    Table()[object] = object;
+    return object;
+}
+
+void UnregisterObject(const void* handle) { Table().erase(handle); }
+
+Object* LookupObject(const void* handle, ObjectKind kind) {
+    if (!handle) return nullptr;
+    auto it = Table().find(handle);
+    if (it == Table().end() || it->second->kind != kind) return nullptr;
+    return it->second;
+}
+
+}  // namespace oglw::plat
