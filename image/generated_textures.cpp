@@ -106,21 +106,25 @@ uint32_t* CreateNormalMap(const uint32_t* heights, int32_t n, float bumpZ) {
         const int32_t ym = (y - 1 + n) % n, yp = (y + 1) % n;
         for (int32_t x = 0; x < n; ++x) {
             const int32_t xm = (x - 1 + n) % n, xp = (x + 1) % n;
-            // Sobel weights 1, 2, 1; each partial sum is kept as a float.
-            float gy = -H(xm, yp);
-            gy -= 2 * H(x, yp);
+            // Sobel weights 1, 2, 1. Each height is a float with a 24-bit
+            // mantissa and at most eight bits of exponent range, so these sums
+            // are exact in double: flat ground gives exactly 0 whatever the
+            // order, where float partial sums would leave a residue of either
+            // sign and tip flat normals off 128.
+            double gy = -H(xm, yp);
+            gy -= 2.0 * H(x, yp);
             gy -= H(xp, yp);
             gy += H(xm, ym);
-            gy += 2 * H(x, ym);
+            gy += 2.0 * H(x, ym);
             gy += H(xp, ym);
-            float gx = -H(xm, ym);
-            gx -= 2 * H(xm, y);
+            double gx = -H(xm, ym);
+            gx -= 2.0 * H(xm, y);
             gx -= H(xm, yp);
             gx += H(xp, ym);
-            gx += 2 * H(xp, y);
+            gx += 2.0 * H(xp, y);
             gx += H(xp, yp);
 
-            const float nx = -gx, ny = -gy, nz = bumpZ;
+            const float nx = float(-gx), ny = float(-gy), nz = bumpZ;
             const float lengthSquared = nx * nx + ny * ny + nz * nz;
             if (!(lengthSquared > 0.0f)) {
                 *out++ = PixelOf(128, 128, 255);
