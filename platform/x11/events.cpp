@@ -1,0 +1,184 @@
+// The event loop's side of the backend: window events, XInput2 raw device
+// events, blocking without spinning, and waking a blocked wait.
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <map>
+
+#include "keys.h"
+#include "x11.h"
+
+namespace oglw::plat::x11 {
+namespace {
+
+// Absolute pointing devices (tablets, a virtual machine's pointer) report
+// positions in their raw valuators; their movement is the difference.
+struct RawDevice {
+    bool absolute = false;
+    bool havePrevious = false;
+    double previous[2] = {0, 0};
+    double remainder[2] = {0, 0};  // sub-count motion carried to the next event
+};
+
+std::map<int, RawDevice>& RawDevices() {
+    static std::map<int, RawDevice> devices;
+    return devices;
+}
+
+RawDevice& DeviceFor(int sourceId) {
+    auto& devices = RawDevices();
+    auto it = devices.find(sourceId);
+    if (it != devices.end()) return it->second;
+    RawDevice device;
+    int count = 0;
+    XIDeviceInfo* info = nullptr;
+    Trapped([&] { info = XIQueryDevice(Conn().display, sourceId, &count); });
+    if (info) {
+        for (int c = 0; c < info[0].num_classes; ++c) {
+            if (info[0].classes[c]->type != XIValuatorClass) continue;
+            auto* v = (XIValuatorClassInfo*)info[0].classes[c];
+            if (v->number <= 1 && v->mode == XIModeAbsolute) device.absolute = true;
+        }
+        XIFreeDeviceInfo(info);
+    }
+    return devices.emplace(sourceId, device).first->second;
+}
+
+void HandleRawMotion(const XIRawEvent& raw) {
+    RawDevice& device = DeviceFor(raw.sourceid);
+    double value[2] = {0, 0};
+    bool present[2] = {false, false};
+    const double* next = raw.raw_values;
+    for (int bit = 0; bit < raw.valuators.mask_len * 8; ++bit) {
+        if (!XIMaskIsSet(raw.valuators.mask, bit)) continue;
+        if (bit < 2) {
+            value[bit] = *next;
+            present[bit] = true;
+        }
+        ++next;
+    }
+    double delta[2] = {0, 0};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!present[axis]) continue;
+        if (device.absolute) {
+            if (device.havePrevious) delta[axis] = value[axis] - device.previous[axis];
+            device.previous[axis] = value[axis];
+        } else {
+            delta[axis] = value[axis];
+        }
+    }
+    if (device.absolute) device.havePrevious = true;
+    int counts[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const double total = delta[axis] + device.remainder[axis];
+        counts[axis] = (int)std::trunc(total);
+        device.remainder[axis] = total - counts[axis];
+    }
+    if (counts[0] || counts[1]) InputRawMotion(counts[0], counts[1]);
+}
+
+void HandleRawButton(const XIRawEvent& raw, bool down) {
+    switch (raw.detail) {
+        case 1: InputRawButton(0, down); break;
+        case 3: InputRawButton(1, down); break;
+        case 2: InputRawButton(2, down); break;
+        case 8: InputRawButton(3, down); break;
+        case 4: if (down) InputRawWheel(+1); break;
+        case 5: if (down) InputRawWheel(-1); break;
+        default: break;  // horizontal wheel and further buttons have no place
+    }
+}
+
+void HandleRawKey(const XIRawEvent& raw, bool down) {
+    const int dik = DikFromXKeycode((unsigned)raw.detail);
+    if (dik) InputRawKey(dik, down);
+}
+
+bool IsRawEvent(const XEvent& e) {
+    return e.type == GenericEvent && e.xcookie.extension == Conn().xiOpcode && Conn().xiOpcode >= 0;
+}
+
+void HandleRawEvent(XEvent& e) {
+    Display* d = Conn().display;
+    if (!XGetEventData(d, &e.xcookie)) return;
+    const auto& raw = *(const XIRawEvent*)e.xcookie.data;
+    switch (e.xcookie.evtype) {
+        case XI_RawMotion: HandleRawMotion(raw); break;
+        case XI_RawButtonPress: HandleRawButton(raw, true); break;
+        case XI_RawButtonRelease: HandleRawButton(raw, false); break;
+        case XI_RawKeyPress: HandleRawKey(raw, true); break;
+        case XI_RawKeyRelease: HandleRawKey(raw, false); break;
+        default: break;
+    }
+    XFreeEventData(d, &e.xcookie);
+}
+
+void HandleEvent(XEvent& e) {
+    if (IsRawEvent(e)) {
+        HandleRawEvent(e);
+        return;
+    }
+    if (Conn().randr && e.type == Conn().randrEventBase + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&e);
+        return;
+    }
+    if (HandleWindowEvent(e)) return;
+    DispatchForeignEvent(e);
+}
+
+Bool RawPredicate(Display*, XEvent* e, XPointer) { return IsRawEvent(*e) ? True : False; }
+
+void DrainWakePipe() {
+    char buffer[64];
+    while (read(Conn().wakePipe[0], buffer, sizeof(buffer)) > 0) {
+    }
+}
+
+}  // namespace
+
+void ForgetRawDevices() { RawDevices().clear(); }
+
+void PollEvents() {
+    Display* d = Conn().display;
+    if (!d || Conn().lost) return;
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        HandleEvent(e);
+    }
+    CheckScreenSaver(true);
+    XFlush(d);
+}
+
+void WaitEvents() {
+    Display* d = Conn().display;
+    if (!d || Conn().lost) return;
+    XFlush(d);
+    if (XPending(d)) return;
+    // The only reason to wake without an event is the screen-saver check.
+    const int timeout = CheckScreenSaver(false);
+    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {Conn().wakePipe[0], POLLIN, 0}};
+    while (poll(fds, 2, timeout) < 0 && errno == EINTR) {
+    }
+    if (fds[1].revents & POLLIN) DrainWakePipe();
+}
+
+void WakeEvents() {
+    if (Conn().wakePipe[1] < 0) return;
+    const char byte = 1;
+    // A full pipe already holds a wake-up; nothing is lost by dropping this one.
+    [[maybe_unused]] ssize_t n = write(Conn().wakePipe[1], &byte, 1);
+}
+
+void PollRawInput() {
+    Display* d = Conn().display;
+    if (!d || Conn().lost || Conn().xiOpcode < 0) return;
+    XEvent e;
+    while (XCheckIfEvent(d, &e, RawPredicate, nullptr)) HandleRawEvent(e);
+}
+
+}  // namespace oglw::plat::x11

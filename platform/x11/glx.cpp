@@ -1,0 +1,318 @@
+// OpenGL through GLX: the window-capable RGBA configs, a GL child window
+// per top-level window, contexts, swaps, the swap interval and entry points.
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "x11.h"
+
+namespace oglw::plat {
+struct NativeContext {
+    GLXContext context = nullptr;
+    int configId = 0;
+};
+}  // namespace oglw::plat
+
+namespace oglw::plat::x11 {
+namespace {
+
+struct ConfigCache {
+    GLXFBConfig* all = nullptr;
+    int count = 0;
+    std::vector<GLXFBConfig> usable;
+};
+ConfigCache gConfigs;
+
+int Attrib(GLXFBConfig config, int attribute) {
+    int value = 0;
+    glXGetFBConfigAttrib(Conn().display, config, attribute, &value);
+    return value;
+}
+
+bool Usable(GLXFBConfig c) {
+    if (!(Attrib(c, GLX_RENDER_TYPE) & GLX_RGBA_BIT)) return false;
+    if (!(Attrib(c, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT)) return false;
+    if (!Attrib(c, GLX_X_RENDERABLE) || !Attrib(c, GLX_VISUAL_ID)) return false;
+    const int type = Attrib(c, GLX_X_VISUAL_TYPE);
+    return type == GLX_TRUE_COLOR || type == GLX_DIRECT_COLOR;
+}
+
+void LoadConfigs() {
+    if (gConfigs.all || !Conn().display) return;
+    gConfigs.all = glXGetFBConfigs(Conn().display, Conn().screen, &gConfigs.count);
+    for (int i = 0; i < gConfigs.count; ++i)
+        if (Usable(gConfigs.all[i])) gConfigs.usable.push_back(gConfigs.all[i]);
+}
+
+GLXFBConfig FindConfig(int id) {
+    LoadConfigs();
+    for (GLXFBConfig c : gConfigs.usable)
+        if (Attrib(c, GLX_FBCONFIG_ID) == id) return c;
+    return nullptr;
+}
+
+GLConfig Describe(GLXFBConfig c) {
+    GLConfig g;
+    g.id = Attrib(c, GLX_FBCONFIG_ID);
+    g.redBits = Attrib(c, GLX_RED_SIZE);
+    g.greenBits = Attrib(c, GLX_GREEN_SIZE);
+    g.blueBits = Attrib(c, GLX_BLUE_SIZE);
+    g.alphaBits = Attrib(c, GLX_ALPHA_SIZE);
+    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
+    g.depthBits = Attrib(c, GLX_DEPTH_SIZE);
+    g.stencilBits = Attrib(c, GLX_STENCIL_SIZE);
+    g.accumBits = Attrib(c, GLX_ACCUM_RED_SIZE) + Attrib(c, GLX_ACCUM_GREEN_SIZE) + Attrib(c, GLX_ACCUM_BLUE_SIZE) +
+                  Attrib(c, GLX_ACCUM_ALPHA_SIZE);
+    g.samples = Attrib(c, GLX_SAMPLE_BUFFERS) > 0 ? Attrib(c, GLX_SAMPLES) : 0;
+    g.doubleBuffer = Attrib(c, GLX_DOUBLEBUFFER) != 0;
+    g.stereo = Attrib(c, GLX_STEREO) != 0;
+    g.drawToWindow = true;
+    g.accelerated = Attrib(c, GLX_CONFIG_CAVEAT) != GLX_SLOW_CONFIG;
+    return g;
+}
+
+bool HasWord(const char* list, std::string_view word) {
+    if (!list) return false;
+    std::string_view all(list);
+    size_t at = 0;
+    while ((at = all.find(word, at)) != std::string_view::npos) {
+        const bool startOk = at == 0 || all[at - 1] == ' ';
+        const size_t end = at + word.size();
+        if (startOk && (end == all.size() || all[end] == ' ')) return true;
+        at = end;
+    }
+    return false;
+}
+
+// What the screen's GLX offers (not the client library's list, which names
+// everything the library could do with some server).
+bool ScreenHasExtension(const char* name) {
+    return Conn().display && HasWord(glXQueryExtensionsString(Conn().display, Conn().screen), name);
+}
+
+// Known entry points of the extensions a 1.x program asks for. A name not
+// listed here, with a vendor suffix, needs some extension of that vendor.
+struct EntryFamily {
+    const char* prefix;
+    const char* suffix;
+    const char* extension;
+};
+constexpr EntryFamily kFamilies[] = {
+    {"glMultiTexCoord", "ARB", "GL_ARB_multitexture"},
+    {"glActiveTexture", "ARB", "GL_ARB_multitexture"},
+    {"glClientActiveTexture", "ARB", "GL_ARB_multitexture"},
+    {"glCompressedTex", "ARB", "GL_ARB_texture_compression"},
+    {"glGetCompressedTexImage", "ARB", "GL_ARB_texture_compression"},
+    {"glSampleCoverage", "ARB", "GL_ARB_multisample"},
+    {"glLoadTransposeMatrix", "ARB", "GL_ARB_transpose_matrix"},
+    {"glMultTransposeMatrix", "ARB", "GL_ARB_transpose_matrix"},
+    {"glPointParameter", "ARB", "GL_ARB_point_parameters"},
+    {"glPointParameter", "EXT", "GL_EXT_point_parameters"},
+    {"glWindowPos", "ARB", "GL_ARB_window_pos"},
+    {"glBindBuffer", "ARB", "GL_ARB_vertex_buffer_object"},
+    {"glBufferData", "ARB", "GL_ARB_vertex_buffer_object"},
+    {"glBufferSubData", "ARB", "GL_ARB_vertex_buffer_object"},
+    {"glGenBuffers", "ARB", "GL_ARB_vertex_buffer_object"},
+    {"glDeleteBuffers", "ARB", "GL_ARB_vertex_buffer_object"},
+    {"glMapBuffer", "ARB", "GL_ARB_vertex_buffer_object"},
+    {"glUnmapBuffer", "ARB", "GL_ARB_vertex_buffer_object"},
+    {"glBlendColor", "EXT", "GL_EXT_blend_color"},
+    {"glBlendEquation", "EXT", "GL_EXT_blend_minmax"},
+    {"glBlendFuncSeparate", "EXT", "GL_EXT_blend_func_separate"},
+    {"glLockArrays", "EXT", "GL_EXT_compiled_vertex_array"},
+    {"glUnlockArrays", "EXT", "GL_EXT_compiled_vertex_array"},
+    {"glDrawRangeElements", "EXT", "GL_EXT_draw_range_elements"},
+    {"glTexImage3D", "EXT", "GL_EXT_texture3D"},
+    {"glTexSubImage3D", "EXT", "GL_EXT_texture3D"},
+    {"glFogCoord", "EXT", "GL_EXT_fog_coord"},
+    {"glSecondaryColor", "EXT", "GL_EXT_secondary_color"},
+    {"glMultiDraw", "EXT", "GL_EXT_multi_draw_arrays"},
+    {"glActiveStencilFace", "EXT", "GL_EXT_stencil_two_side"},
+    {"glGenerateMipmap", "EXT", "GL_EXT_framebuffer_object"},
+    {"glCheckFramebufferStatus", "EXT", "GL_EXT_framebuffer_object"},
+};
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The vendor suffix of an extension entry point, empty for a core name.
+std::string_view VendorSuffix(std::string_view name) {
+    static constexpr std::string_view kVendors[] = {"ARB", "EXT", "NV", "ATI", "AMD", "SGIS", "SGIX", "SGI",
+                                                    "MESA", "APPLE", "IBM", "SUN", "INTEL", "OES", "KHR", "HP",
+                                                    "3DFX", "PGI", "OML", "INGR", "WIN", "GREMEDY", "NVX"};
+    std::string_view best;
+    for (std::string_view v : kVendors)
+        if (EndsWith(name, v) && v.size() > best.size()) best = v;
+    return best;
+}
+
+bool DriverHasEntryPoint(std::string_view name) {
+    const std::string_view suffix = VendorSuffix(name);
+    if (suffix.empty()) return true;
+    if (name.substr(0, 3) == "glX") {
+        const char* glx = glXQueryExtensionsString(Conn().display, Conn().screen);
+        return glx && std::string_view(glx).find("GLX_" + std::string(suffix) + "_") != std::string_view::npos;
+    }
+    const char* extensions = (const char*)glGetString(GL_EXTENSIONS);
+    if (!extensions) return false;  // no current context to ask
+    for (const auto& f : kFamilies)
+        if (name.substr(0, std::strlen(f.prefix)) == f.prefix && EndsWith(name, f.suffix))
+            return HasWord(extensions, f.extension);
+    return std::string_view(extensions).find("GL_" + std::string(suffix) + "_") != std::string_view::npos;
+}
+
+// Contexts alive, so that terminate can drop what the core left behind.
+std::vector<NativeContext*>& Contexts() {
+    static std::vector<NativeContext*> contexts;
+    return contexts;
+}
+
+}  // namespace
+
+int GLConfigs(GLConfig* configs, int capacity) {
+    LoadConfigs();
+    const int n = (int)gConfigs.usable.size();
+    for (int i = 0; i < n && i < capacity && configs; ++i) configs[i] = Describe(gConfigs.usable[(size_t)i]);
+    return n;
+}
+
+bool SetWindowGLConfig(NativeWindow* w, const GLConfig& config) {
+    if (!w) return false;
+    if (w->glwindow) return w->glConfigId == config.id;  // a window's format is fixed once set
+    GLXFBConfig fb = FindConfig(config.id);
+    if (!fb) return false;
+    Display* d = Conn().display;
+    XVisualInfo* visual = glXGetVisualFromFBConfig(d, fb);
+    if (!visual) return false;
+    XSetWindowAttributes attrs{};
+    attrs.colormap = XCreateColormap(d, w->xwindow, visual->visual, AllocNone);
+    attrs.border_pixel = 0;
+    attrs.background_pixmap = None;
+    const int width = std::max(1, (int)(w->client.right - w->client.left));
+    const int height = std::max(1, (int)(w->client.bottom - w->client.top));
+    ::Window child = 0;
+    GLXWindow glx = 0;
+    const bool ok = Trapped([&] {
+        child = XCreateWindow(d, w->xwindow, 0, 0, width, height, 0, visual->depth, InputOutput, visual->visual,
+                              CWColormap | CWBorderPixel | CWBackPixmap, &attrs);
+        XMapWindow(d, child);
+        glx = glXCreateWindow(d, fb, child, nullptr);
+    });
+    XFree(visual);
+    if (!ok || !child || !glx) {
+        if (glx) glXDestroyWindow(d, glx);
+        if (child) XDestroyWindow(d, child);
+        XFreeColormap(d, attrs.colormap);
+        return false;
+    }
+    w->glwindow = child;
+    w->glxwindow = glx;
+    w->glColormap = attrs.colormap;
+    w->glConfigId = config.id;
+    return true;
+}
+
+void ReleaseWindowGL(NativeWindow* w) {
+    if (!w || !w->glwindow) return;
+    Display* d = Conn().display;
+    if (glXGetCurrentDrawable() == w->glxwindow) glXMakeContextCurrent(d, None, None, nullptr);
+    glXDestroyWindow(d, w->glxwindow);
+    XDestroyWindow(d, w->glwindow);
+    XFreeColormap(d, w->glColormap);
+    w->glwindow = 0;
+    w->glxwindow = 0;
+    w->glColormap = 0;
+}
+
+NativeContext* CreateContext(NativeWindow*, const GLConfig& config) {
+    GLXFBConfig fb = FindConfig(config.id);
+    if (!fb) return nullptr;
+    Display* d = Conn().display;
+    GLXContext context = nullptr;
+    if (ScreenHasExtension("GLX_ARB_create_context")) {
+        auto create = (PFNGLXCREATECONTEXTATTRIBSARBPROC)glXGetProcAddressARB(
+            (const GLubyte*)"glXCreateContextAttribsARB");
+        std::vector<int> attribs;
+        if (ScreenHasExtension("GLX_ARB_create_context_profile"))
+            attribs = {GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB};
+        attribs.push_back(None);
+        if (create) Trapped([&] { context = create(d, fb, nullptr, True, attribs.data()); });
+    }
+    if (!context) Trapped([&] { context = glXCreateNewContext(d, fb, GLX_RGBA_TYPE, nullptr, True); });
+    if (!context) return nullptr;
+    auto* c = new NativeContext{context, config.id};
+    Contexts().push_back(c);
+    return c;
+}
+
+void DestroyContext(NativeContext* c) {
+    if (!c) return;
+    auto& all = Contexts();
+    all.erase(std::remove(all.begin(), all.end(), c), all.end());
+    if (Conn().display && !Conn().lost) {
+        if (glXGetCurrentContext() == c->context) glXMakeContextCurrent(Conn().display, None, None, nullptr);
+        glXDestroyContext(Conn().display, c->context);
+    }
+    delete c;
+}
+
+bool MakeCurrent(NativeWindow* w, NativeContext* c) {
+    Display* d = Conn().display;
+    if (!d || Conn().lost) return false;
+    if (!w && !c) return glXMakeContextCurrent(d, None, None, nullptr) == True;
+    if (!w || !c || !w->glxwindow) return false;
+    Bool made = False;
+    const bool ok = Trapped([&] { made = glXMakeContextCurrent(d, w->glxwindow, w->glxwindow, c->context); });
+    return ok && made == True;
+}
+
+void SwapBuffers(NativeWindow* w) {
+    if (w && w->glxwindow && !Conn().lost) glXSwapBuffers(Conn().display, w->glxwindow);
+}
+
+bool SwapControlSupported() {
+    return ScreenHasExtension("GLX_EXT_swap_control") || ScreenHasExtension("GLX_MESA_swap_control");
+}
+
+// The interval is set, never read back: asking Mesa for GLX_SWAP_INTERVAL_EXT
+// of a drawable was seen to crash it.
+bool SetSwapInterval(NativeWindow* w, int interval) {
+    if (!w || !w->glxwindow || interval < 0) return false;
+    if (ScreenHasExtension("GLX_EXT_swap_control")) {
+        auto set = (PFNGLXSWAPINTERVALEXTPROC)glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalEXT");
+        if (!set) return false;
+        return Trapped([&] { set(Conn().display, w->glxwindow, interval); });
+    }
+    if (ScreenHasExtension("GLX_MESA_swap_control")) {
+        auto set = (PFNGLXSWAPINTERVALMESAPROC)glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalMESA");
+        return set && set((unsigned)interval) == 0;
+    }
+    return false;
+}
+
+void* GLProcAddress(const char* name) {
+    if (!name || !*name || !DriverHasEntryPoint(name)) return nullptr;
+    return (void*)glXGetProcAddressARB((const GLubyte*)name);
+}
+
+void ReleaseGL() {
+    if (Conn().display && !Conn().lost) {
+        glXMakeContextCurrent(Conn().display, None, None, nullptr);
+        for (NativeContext* c : Contexts()) {
+            glXDestroyContext(Conn().display, c->context);
+            delete c;
+        }
+    }
+    Contexts().clear();
+    if (gConfigs.all) XFree(gConfigs.all);
+    gConfigs = ConfigCache{};
+}
+
+}  // namespace oglw::plat::x11

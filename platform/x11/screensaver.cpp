@@ -1,0 +1,101 @@
+// The screen saver and monitor power-down: the program is asked shortly
+// before either would start, and may keep it from starting.
+#include <X11/extensions/scrnsaver.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "dpms_query.h"
+#include "x11.h"
+
+namespace oglw::plat::x11 {
+namespace {
+
+// How long before a timeout the program is asked: a check landing a little
+// late still comes before the server acts.
+constexpr long kLeadMs = 2000;
+// Idle time below this since the last check means the user was back.
+constexpr long kMinCheckMs = 250;
+
+struct SaverState {
+    bool inhibited = false;
+    bool saverAnswered = false;  // asked during this idle stretch, answered "let it"
+    bool powerAnswered = false;
+    unsigned long lastIdle = 0;
+};
+SaverState gSaver;
+
+// Seconds until the saver starts and until the monitor powers down, 0 for
+// never.
+void Timeouts(long* saverMs, long* powerMs) {
+    Display* d = Conn().display;
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(d, &timeout, &interval, &blanking, &exposures);
+    *saverMs = timeout > 0 ? timeout * 1000L : 0;
+    *powerMs = Conn().dpms ? DpmsFirstTimeoutMs(d) : 0;
+}
+
+// Asks the program whether `command` may start; true when it may.
+bool Ask(WPARAM command) { return InputScreenSaverStarting(command); }
+
+}  // namespace
+
+void ResetScreenSaverState() { gSaver = SaverState{}; }
+
+void InhibitScreenSaver(bool inhibit) {
+    Display* d = Conn().display;
+    if (!d || Conn().lost || gSaver.inhibited == inhibit) return;
+    gSaver.inhibited = inhibit;
+    // Suspension ends by itself when the connection closes, so nothing of it
+    // outlives the program; the server also holds back power-down meanwhile.
+    if (Conn().screenSaverExt) XScreenSaverSuspend(d, inhibit ? True : False);
+    else if (inhibit) XResetScreenSaver(d);
+    XFlush(d);
+}
+
+int CheckScreenSaver(bool mayAsk) {
+    Display* d = Conn().display;
+    if (!d || Conn().lost || !Conn().screenSaverExt || gSaver.inhibited) return -1;
+    long saverMs = 0, powerMs = 0;
+    Timeouts(&saverMs, &powerMs);
+    if (saverMs == 0 && powerMs == 0) return -1;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info) return -1;
+    XScreenSaverQueryInfo(d, Conn().root, info);
+    const long idle = (long)info->idle;
+    const bool saverOn = info->state == ScreenSaverOn;
+    XFree(info);
+
+    if ((unsigned long)idle < gSaver.lastIdle) gSaver.saverAnswered = gSaver.powerAnswered = false;
+    gSaver.lastIdle = (unsigned long)idle;
+
+    const bool due = (saverMs > 0 && !saverOn && !gSaver.saverAnswered && idle + kLeadMs >= saverMs) ||
+                     (powerMs > 0 && !gSaver.powerAnswered && idle + kLeadMs >= powerMs);
+    // Outside poll_events the program cannot be asked: come back soon.
+    if (due && !mayAsk) return (int)kMinCheckMs;
+    bool reset = false;
+    if (saverMs > 0 && !saverOn && !gSaver.saverAnswered && idle + kLeadMs >= saverMs) {
+        if (Ask(SC_SCREENSAVE)) gSaver.saverAnswered = true;
+        else reset = true;
+    }
+    if (!reset && powerMs > 0 && !gSaver.powerAnswered && idle + kLeadMs >= powerMs) {
+        if (Ask(SC_MONITORPOWER)) gSaver.powerAnswered = true;
+        else reset = true;
+    }
+    if (reset) {
+        // Both timers count from the last input; starting them over is the
+        // refusal, and no server setting is changed.
+        XResetScreenSaver(d);
+        XFlush(d);
+        gSaver.lastIdle = 0;
+        return (int)std::max(kMinCheckMs, std::min(saverMs ? saverMs : LONG_MAX, powerMs ? powerMs : LONG_MAX) - kLeadMs);
+    }
+    // The next moment one of them would be due.
+    long next = LONG_MAX;
+    if (saverMs > 0 && !gSaver.saverAnswered) next = std::min(next, saverMs - kLeadMs - idle);
+    if (powerMs > 0 && !gSaver.powerAnswered) next = std::min(next, powerMs - kLeadMs - idle);
+    if (next == LONG_MAX) return -1;  // both answered: the next input starts over
+    return (int)std::clamp(next, kMinCheckMs, (long)INT_MAX);
+}
+
+}  // namespace oglw::plat::x11
