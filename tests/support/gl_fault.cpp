@@ -19,6 +19,7 @@ struct Countdown {
 };
 
 Countdown genTextures;
+std::vector<GLuint> generatedTextures;
 Countdown genLists;
 
 template <typename Fn>
@@ -35,7 +36,9 @@ void FailNthGenLists(int nth) { genLists.left = nth > 0 ? nth : 0; }
 void ClearGlFaults() {
     genTextures.left = 0;
     genLists.left = 0;
+    generatedTextures.clear();
 }
+const std::vector<GLuint>& GeneratedTextures() { return generatedTextures; }
 
 }  // namespace oglw::test
 
@@ -50,6 +53,7 @@ void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
         return;
     }
     real(n, textures);
+    generatedTextures.insert(generatedTextures.end(), textures, textures + n);
 }
 
 GLuint GLAPIENTRY glGenLists(GLsizei range) {

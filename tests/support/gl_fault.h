@@ -5,6 +5,10 @@
 // driver that has no name left would.
 #pragma once
 
+#include <vector>
+
+#include <GL/gl.h>
+
 namespace oglw::test {
 
 // The nth glGenTextures call from now (1-based) gives 0; 0 or less switches
@@ -13,7 +17,10 @@ void FailNthGenTextures(int nth);
 // The nth glGenLists call from now (1-based) gives 0; 0 or less switches the
 // fault off.
 void FailNthGenLists(int nth);
-// Switches every fault off.
+// Switches every fault off and empties the log below.
 void ClearGlFaults();
+// Every texture name the driver handed out through glGenTextures since the
+// last ClearGlFaults, in order: what a test checks was released again.
+const std::vector<GLuint>& GeneratedTextures();
 
 }  // namespace oglw::test
