@@ -1,6 +1,5 @@
 // Texture objects on a real headless Mesa context, checked through GL's own
 // state: parameters, mip levels, texel images, enables and bindings.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,25 +7,8 @@
 
 #include "image/image.h"
 #include "shell/gl_setup.h"
+#include "support/gl_fault.h"
 #include "support/headless_gl.h"
-
-// glGenTextures seen by the framework is this one: it forwards to the real
-// entry point unless a test asks the n-th call and later ones to hand out 0.
-namespace {
-int genCalls = 0;
-int failGenFrom = 0;  // 0: never fail
-}  // namespace
-
-extern "C" void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-    using Gen = void(GLAPIENTRY*)(GLsizei, GLuint*);
-    static const Gen real = reinterpret_cast<Gen>(dlsym(RTLD_NEXT, "glGenTextures"));
-    ++genCalls;
-    if (failGenFrom > 0 && genCalls >= failGenFrom) {
-        for (GLsizei i = 0; i < n; ++i) textures[i] = 0;
-        return;
-    }
-    real(n, textures);
-}
 
 namespace {
 
@@ -79,12 +61,11 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(gl_->ok());
-        genCalls = 0;
-        failGenFrom = 0;
+        oglw::test::ClearGlFaults();
         generateMipmapSupported = 0;
     }
     void TearDown() override {
-        failGenFrom = 0;
+        oglw::test::ClearGlFaults();
         generateMipmapSupported = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -203,8 +184,9 @@ TEST_F(TextureTest, NoNameNoTexture) {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_CUBE_MAP);
 
-    failGenFrom = genCalls + 1;
+    oglw::test::FailNthGenTextures(1);
     EXPECT_EQ(CreateTexture2D(block.data(), kSize, 1, GL_RGBA, GL_RGBA), 0u);
+    oglw::test::FailNthGenTextures(1);
     EXPECT_EQ(CreateCubeMapTexture(faces, kSize, 1, GL_RGBA, GL_RGBA), 0u);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
@@ -222,7 +204,7 @@ TEST_F(TextureTest, NoNameNoTexture) {
 TEST_F(TextureTest, TextureSetFailingPartWay) {
     const Block block = Quarters(0x00304050);
     const void* faces[6] = {block.data(), block.data(), block.data(), block.data(), block.data(), block.data()};
-    failGenFrom = genCalls + 4;
+    oglw::test::FailNthGenTextures(4);
     GLuint names[6] = {0, 0, 0, 0, 0, 0};
     EXPECT_EQ(CreateTextureSet(faces, names, kSize, 1, GL_RGBA, GL_RGBA), 0);
     for (int i = 0; i < 3; ++i) {
@@ -230,6 +212,8 @@ TEST_F(TextureTest, TextureSetFailingPartWay) {
         EXPECT_TRUE(glIsTexture(names[i])) << i;
     }
     for (int i = 3; i < 6; ++i) EXPECT_EQ(names[i], 0u) << i;
+    EXPECT_EQ(oglw::test::GeneratedTextures(), (std::vector<GLuint>{names[0], names[1], names[2]}))
+        << "no name asked for after the failure";
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 
     const std::array<GLuint, 6> kept{names[0], names[1], names[2], names[3], names[4], names[5]};
