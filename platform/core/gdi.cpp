@@ -1,0 +1,86 @@
+// gdi32 objects: brushes, device contexts, selection and deletion.
+#include "gl_state.h"
+#include "trace.h"
+
+namespace oglw::plat {
+namespace {
+
+HDC ScreenDC() {
+    static DeviceContextObject* screen = nullptr;
+    if (!screen) {
+        screen = new DeviceContextObject;
+        RegisterObject(screen);
+    }
+    return reinterpret_cast<HDC>(screen);
+}
+
+}  // namespace
+
+WindowObject* WindowOfDC(HDC dc) {
+    DeviceContextObject* d = Lookup<DeviceContextObject>(dc);
+    return d ? FindWindowObject(d->window) : nullptr;
+}
+
+bool IsDeviceContext(HDC dc) { return Lookup<DeviceContextObject>(dc) != nullptr; }
+
+}  // namespace oglw::plat
+
+using namespace oglw::plat;
+
+HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush) {
+    if (EnterCall("CreateBrushIndirect")) return nullptr;
+    if (!brush) return nullptr;
+    auto* b = new BrushObject;
+    b->brush = *brush;
+    return static_cast<HBRUSH>(RegisterObject(b));
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    if (EnterCall("DeleteObject")) return FALSE;
+    Object* o = nullptr;
+    if ((o = LookupObject(object, ObjectKind::Brush)) || (o = LookupObject(object, ObjectKind::Font))) {
+        UnregisterObject(object);
+        delete o;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
+    DeviceContextObject* d = Lookup<DeviceContextObject>(dc);
+    if (!d) return nullptr;
+    if (LookupObject(object, ObjectKind::Font)) {
+        HFONT previous = d->font;
+        d->font = static_cast<HFONT>(object);
+        return previous;
+    }
+    if (LookupObject(object, ObjectKind::Brush)) {
+        HBRUSH previous = d->brush;
+        d->brush = static_cast<HBRUSH>(object);
+        return previous;
+    }
+    return nullptr;
+}
+
+HDC WINAPI GetDC(HWND window) {
+    if (EnterCall("GetDC")) return nullptr;
+    if (!window) return ScreenDC();
+    WindowObject* w = FindWindowObject(window);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    // Each window keeps one device context for its whole life, so every
+    // GetDC of it answers the same handle and a selected font stays.
+    if (!w->ownDC) {
+        auto* d = new DeviceContextObject;
+        d->window = window;
+        w->ownDC = static_cast<HDC>(RegisterObject(d));
+    }
+    return w->ownDC;
+}
+
+int WINAPI ReleaseDC(HWND window, HDC dc) {
+    DeviceContextObject* d = Lookup<DeviceContextObject>(dc);
+    return d && d->window == window ? 1 : 0;
+}

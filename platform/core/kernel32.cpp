@@ -1,0 +1,231 @@
+// kernel32: module handle, process exit, last error, time, global memory and
+// files, over POSIX.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "objects.h"
+#include "trace.h"
+#include "win32.h"
+
+namespace oglw::plat {
+namespace {
+
+struct FileObject final : Object {
+    static constexpr ObjectKind Kind = ObjectKind::File;
+    explicit FileObject(int f) : Object(Kind), fd(f) {}
+    ~FileObject() override { ::close(fd); }
+    const int fd;
+};
+
+struct KernelState {
+    DWORD lastError = ERROR_SUCCESS;
+};
+
+KernelState& State() {
+    static KernelState state;
+    return state;
+}
+
+DWORD ErrorFromErrno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+        case EEXIST: return ERROR_FILE_EXISTS;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ERROR_ACCESS_DENIED;
+        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        default: return ERROR_INVALID_PARAMETER;
+    }
+}
+
+int64_t MonotonicNanoseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int OpenFlags(DWORD access, DWORD disposition, bool* ok) {
+    *ok = true;
+    int flags = O_CLOEXEC;
+    const bool read = access & GENERIC_READ, write = access & GENERIC_WRITE;
+    if (read && write) flags |= O_RDWR;
+    else if (write) flags |= O_WRONLY;
+    else flags |= O_RDONLY;
+    switch (disposition) {
+        case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+        case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
+        case OPEN_EXISTING: return flags;
+        case OPEN_ALWAYS: return flags | O_CREAT;
+        case TRUNCATE_EXISTING: return write ? flags | O_TRUNC : (*ok = false, 0);
+        default: *ok = false; return 0;
+    }
+}
+
+FileObject* FileOf(HANDLE file) {
+    FileObject* f = Lookup<FileObject>(file);
+    if (!f) SetLastError(ERROR_INVALID_HANDLE);
+    return f;
+}
+
+}  // namespace
+}  // namespace oglw::plat
+
+using namespace oglw::plat;
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR) {
+    // One module: the program. Any fixed non-null value serves as its handle.
+    static char module;
+    return reinterpret_cast<HMODULE>(&module);
+}
+
+// std::exit runs the atexit handlers, which give the desktop its display
+// mode back and disconnect the backend.
+VOID WINAPI ExitProcess(UINT exitCode) { std::exit(int(exitCode)); }
+
+DWORD WINAPI GetLastError(void) { return State().lastError; }
+VOID WINAPI SetLastError(DWORD error) { State().lastError = error; }
+
+// The counter counts nanoseconds of CLOCK_MONOTONIC: frequency 1e9.
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+    if (!frequency) return FALSE;
+    frequency->QuadPart = 1000000000;
+    return TRUE;
+}
+
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
+    if (!count) return FALSE;
+    count->QuadPart = MonotonicNanoseconds();
+    return TRUE;
+}
+
+DWORD WINAPI GetTickCount(void) { return DWORD(uint64_t(MonotonicNanoseconds()) / 1000000u); }
+
+VOID WINAPI Sleep(DWORD milliseconds) {
+    timespec ts{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+HGLOBAL WINAPI GlobalAlloc(UINT, SIZE_T bytes) {
+    if (EnterCall("GlobalAlloc")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    // Every block is zero-filled whatever the flags ask; a block of 0 bytes
+    // is still a distinct, freeable block.
+    void* block = std::calloc(bytes ? bytes : 1, 1);
+    if (!block) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return block;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
+    std::free(memory);
+    return nullptr;
+}
+
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+                          DWORD creationDisposition, DWORD, HANDLE) {
+    if (EnterCall("CreateFileA")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool ok = false;
+    const int flags = OpenFlags(desiredAccess, creationDisposition, &ok);
+    if (!fileName || !ok) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = ::open(fileName, flags, 0644);
+    if (fd < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return RegisterObject(new FileObject(fd));
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
+    if (EnterCall("GetFileSize")) return INVALID_FILE_SIZE;
+    FileObject* f = FileOf(file);
+    struct stat st {};
+    if (!f || ::fstat(f->fd, &st) != 0) return INVALID_FILE_SIZE;
+    const uint64_t size = uint64_t(st.st_size);
+    if (fileSizeHigh) *fileSizeHigh = DWORD(size >> 32);
+    // Without a high-order word a size that does not fit 32 bits cannot be
+    // told: report failure rather than a truncated size.
+    else if (size > 0xFFFFFFFEu) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_SIZE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(size);
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
+    if (bytesRead) *bytesRead = 0;
+    if (EnterCall("ReadFile")) return FALSE;
+    FileObject* f = FileOf(file);
+    if (!f || (!buffer && bytesToRead)) return FALSE;
+    DWORD total = 0;
+    while (total < bytesToRead) {
+        const ssize_t n = ::read(f->fd, static_cast<char*>(buffer) + total, bytesToRead - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SetLastError(ErrorFromErrno(errno));
+            if (bytesRead) *bytesRead = total;
+            return FALSE;
+        }
+        if (n == 0) break;  // end of file: a short read is a success
+        total += DWORD(n);
+    }
+    if (bytesRead) *bytesRead = total;
+    return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
+    if (bytesWritten) *bytesWritten = 0;
+    if (EnterCall("WriteFile")) return FALSE;
+    FileObject* f = FileOf(file);
+    if (!f || (!buffer && bytesToWrite)) return FALSE;
+    DWORD total = 0;
+    while (total < bytesToWrite) {
+        const ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + total, bytesToWrite - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            SetLastError(ErrorFromErrno(errno));
+            if (bytesWritten) *bytesWritten = total;
+            return FALSE;
+        }
+        total += DWORD(n);
+    }
+    if (bytesWritten) *bytesWritten = total;
+    return TRUE;
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR fileName) {
+    if (EnterCall("DeleteFileA")) return FALSE;
+    if (!fileName || ::unlink(fileName) != 0) {
+        SetLastError(fileName ? ErrorFromErrno(errno) : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE object) {
+    FileObject* f = FileOf(object);
+    if (!f) return FALSE;
+    UnregisterObject(object);
+    delete f;
+    return TRUE;
+}

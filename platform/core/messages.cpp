@@ -1,0 +1,288 @@
+// user32 messages: the posted queue, sent messages with nested dispatch,
+// painting, waiting, and DefWindowProcA.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+
+#include "trace.h"
+#include "window_internal.h"
+
+namespace oglw::plat {
+namespace {
+
+struct QueueState {
+    std::deque<MSG> posted;
+    bool quitPending = false;
+    int quitCode = 0;
+    int depth = 0;  // window procedures and destroy calls running
+    std::vector<std::unique_ptr<WindowObject>> retired;
+    unsigned nativeEvents = 0;
+    bool screenSaverAllowed = false;
+    POINT lastPointer{};
+};
+
+QueueState& Queue() {
+    static QueueState state;
+    return state;
+}
+
+bool InFilter(HWND target, HWND filter) {
+    if (!filter) return true;
+    if (filter == reinterpret_cast<HWND>(-1)) return target == nullptr;
+    return target == filter;
+}
+
+bool InRange(UINT message, UINT low, UINT high) {
+    return (low == 0 && high == 0) || (message >= low && message <= high);
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{};
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    m.pt = Queue().lastPointer;
+    return m;
+}
+
+// A top-level window waiting for WM_PAINT, taken in creation order.
+HWND PaintCandidate(HWND filter) {
+    for (HWND h : TopLevelWindows()) {
+        WindowObject* w = FindWindowObject(h);
+        if (w->needsPaint && w->visible && !w->minimized && InFilter(h, filter)) return h;
+    }
+    return nullptr;
+}
+
+bool HasMessage() {
+    QueueState& q = Queue();
+    return !q.posted.empty() || q.quitPending || PaintCandidate(nullptr);
+}
+
+void PollBackend() {
+    if (Backend().poll_events) Backend().poll_events();
+}
+
+void CopyText(const std::string& text, WPARAM capacity, LPARAM buffer, LRESULT* copied) {
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || capacity == 0) {
+        *copied = 0;
+        return;
+    }
+    const size_t n = std::min<size_t>(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    *copied = LRESULT(n);
+}
+
+}  // namespace
+
+DispatchDepth::DispatchDepth() { ++Queue().depth; }
+
+DispatchDepth::~DispatchDepth() {
+    QueueState& q = Queue();
+    if (--q.depth == 0) q.retired.clear();
+}
+
+void RetireWindow(WindowObject* window) {
+    QueueState& q = Queue();
+    q.retired.emplace_back(window);
+    if (q.depth == 0) q.retired.clear();
+}
+
+void ForgetQueuedMessagesFor(HWND window) {
+    auto& posted = Queue().posted;
+    posted.erase(std::remove_if(posted.begin(), posted.end(),
+                                [&](const MSG& m) { return m.hwnd == window && m.message != WM_QUIT; }),
+                 posted.end());
+}
+
+void EmptyMessageQueue() {
+    QueueState& q = Queue();
+    q.posted.clear();
+    q.quitPending = false;
+    q.quitCode = 0;
+    q.screenSaverAllowed = false;
+}
+
+void NoteNativeEvent() { ++Queue().nativeEvents; }
+unsigned NativeEventCount() { return Queue().nativeEvents; }
+
+void SetScreenSaverAllowed(bool allowed) { Queue().screenSaverAllowed = allowed; }
+bool ScreenSaverAllowed() { return Queue().screenSaverAllowed; }
+
+void SetLastPointer(POINT screen) { Queue().lastPointer = screen; }
+
+void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& posted = Queue().posted;
+    // Pointer motion is merged as Windows merges it: only the latest position counts.
+    if (message == WM_MOUSEMOVE && !posted.empty() && posted.back().message == WM_MOUSEMOVE &&
+        posted.back().hwnd == window) {
+        posted.back() = MakeMessage(window, message, wParam, lParam);
+        return;
+    }
+    posted.push_back(MakeMessage(window, message, wParam, lParam));
+}
+
+LRESULT SendMessageToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowObject* w = FindWindowObject(window);
+    if (!w || !w->procedure) return 0;
+    DispatchDepth depth;
+    return w->procedure(window, message, wParam, lParam);
+}
+
+void RequestRepaint(HWND window) {
+    if (WindowObject* top = TopLevelOf(window)) top->needsPaint = true;
+}
+
+void PaintNow(HWND window) {
+    WindowObject* top = TopLevelOf(window);
+    if (!top) return;
+    top->needsPaint = false;
+    if (top->painter && top->visible && !top->minimized) {
+        DispatchDepth depth;
+        top->painter(top->handle);
+    }
+}
+
+}  // namespace oglw::plat
+
+using namespace oglw::plat;
+
+BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    if (!msg) return FALSE;
+    PollBackend();
+    QueueState& q = Queue();
+    const bool remove = removeMsg & PM_REMOVE;
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (!InFilter(it->hwnd, window) || !InRange(it->message, filterMin, filterMax)) continue;
+        *msg = *it;
+        if (remove) q.posted.erase(it);
+        return TRUE;
+    }
+    if (q.quitPending && InRange(WM_QUIT, filterMin, filterMax)) {
+        *msg = MakeMessage(nullptr, WM_QUIT, WPARAM(q.quitCode), 0);
+        if (remove) q.quitPending = false;
+        return TRUE;
+    }
+    if (InRange(WM_PAINT, filterMin, filterMax)) {
+        if (HWND h = PaintCandidate(window)) {
+            *msg = MakeMessage(h, WM_PAINT, 0, 0);
+            // Taking the message validates the window, so a procedure that
+            // does not paint is not asked again and again.
+            if (remove) FindWindowObject(h)->needsPaint = false;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+    if (!msg || (window && window != reinterpret_cast<HWND>(-1) && !FindWindowObject(window))) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return -1;
+    }
+    while (!PeekMessageA(msg, window, filterMin, filterMax, PM_REMOVE)) WaitMessage();
+    return msg->message != WM_QUIT;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    if (msg->message == WM_PAINT) {
+        // Painting is due for the window when it is dispatched, whoever took it.
+        if (WindowObject* w = FindWindowObject(msg->hwnd)) w->needsPaint = false;
+    }
+    return SendMessageToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+// Keys become WM_KEYDOWN / WM_KEYUP only; no character messages are made.
+BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (EnterCall("PostMessageA")) return FALSE;
+    if (window && !FindWindowObject(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    Queue().posted.push_back(MakeMessage(window, message, wParam, lParam));
+    return TRUE;
+}
+
+VOID WINAPI PostQuitMessage(int exitCode) {
+    Queue().quitPending = true;
+    Queue().quitCode = exitCode;
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!FindWindowObject(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return SendMessageToWindow(window, message, wParam, lParam);
+}
+
+BOOL WINAPI WaitMessage(void) {
+    const unsigned seen = NativeEventCount();
+    for (;;) {
+        PollBackend();
+        if (HasMessage() || NativeEventCount() != seen) return TRUE;
+        if (!Backend().wait_events) {
+            // A backend that cannot block: come back after a short rest
+            // rather than spin.
+            Sleep(10);
+            return TRUE;
+        }
+        Backend().wait_events();
+    }
+}
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowObject* w = FindWindowObject(window);
+    if (!w) return 0;
+    switch (message) {
+        case WM_NCCREATE: return TRUE;
+        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE: SendMessageToWindow(window, WM_CLOSE, 0, 0); break;
+                case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+                case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+                case SC_SCREENSAVE:
+                case SC_MONITORPOWER: SetScreenSaverAllowed(true); break;
+                default: break;
+            }
+            return 0;
+        case WM_ACTIVATE: {
+            // The newly active window takes the focus unless it is minimised
+            // or the focus already is inside it.
+            const bool activeNow = LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0;
+            WindowObject* focusTop = TopLevelOf(FocusWindow());
+            if (activeNow && !(focusTop && focusTop->handle == window)) MoveFocus(window);
+            return 0;
+        }
+        case WM_SETTEXT: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            w->text = text ? text : "";
+            if (w->native && Backend().set_window_title) Backend().set_window_title(w->native, w->text.c_str());
+            RequestRepaint(window);
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            LRESULT copied = 0;
+            CopyText(w->text, wParam, lParam, &copied);
+            return copied;
+        }
+        case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
+        case WM_SETFONT:
+            w->font = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) RequestRepaint(window);
+            return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+        case WM_PAINT: PaintNow(window); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return 0;
+    }
+}
