@@ -110,7 +110,9 @@ TEST_F(TextureTest, FilteringRuleAndStateLeftBehind) {
         EXPECT_EQ(TexParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), GL_REPEAT);
         EXPECT_EQ(TexImage(GL_TEXTURE_2D, 0, block.size()), block);
         EXPECT_EQ(LevelWidth(GL_TEXTURE_2D, 1), c.mipLevels ? 2 : 0);
-        if (c.mipLevels) EXPECT_EQ(TexImage(GL_TEXTURE_2D, 1, 4), MipTwoOf(block));
+        if (c.mipLevels) {
+            EXPECT_EQ(TexImage(GL_TEXTURE_2D, 1, 4), MipTwoOf(block));
+        }
         DeleteTexture(tex);
 
         glEnable(GL_TEXTURE_CUBE_MAP);
