@@ -11,6 +11,7 @@
 
 #include "bmp_builder.h"
 #include "image/image.h"
+#include "platform/core/trace.h"
 #include "support/support.h"
 
 namespace {
@@ -284,6 +285,44 @@ TEST_F(FileTest, SaveFileFailsWhereNoFileCanBeMade) {
     const uint8_t data[] = {1, 2, 3};
     EXPECT_EQ(SaveFile(Path("missing/dir/out.bin").c_str(), data, sizeof data), 0u);
     EXPECT_EQ(SaveFile(dir_.c_str(), data, sizeof data), 0u);  // a directory is no file
+}
+
+// A failing platform call at each step: a clear failure result, and the
+// blocks made before it released (the sanitizer build's leak check sees a
+// block that is not).
+TEST_F(FileTest, FailingPlatformCalls) {
+    const std::string path = Path("picture.bmp");
+    oglw::test::WriteFileBytes(path, BuildBmp({2, 2, 24, Ramp(4)}));
+    struct Case {
+        const char* call;
+        int nth;
+    };
+    const Case cases[] = {{"CreateFileA", 1}, {"GetFileSize", 1}, {"GlobalAlloc", 1}, {"ReadFile", 1},
+                          // the pixel block, after the file's block
+                          {"GlobalAlloc", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.call << " #" << c.nth);
+        oglw::plat::FailNthCall(c.call, c.nth);
+        Image image{};
+        EXPECT_EQ(LoadBmpImage(path.c_str(), &image, -1), 0);
+        EXPECT_EQ(image.pixels, nullptr);
+        oglw::plat::ClearFaults();
+        if (c.nth != 1) continue;
+        oglw::plat::FailNthCall(c.call, c.nth);
+        uint32_t count = 0;
+        EXPECT_EQ(LoadFile(path.c_str(), &count), nullptr);
+        oglw::plat::ClearFaults();
+    }
+    const uint8_t data[] = {7, 8, 9};
+    oglw::plat::FailNthCall("CreateFileA", 1);
+    EXPECT_EQ(SaveFile(Path("out.bin").c_str(), data, sizeof data), 0u);
+    oglw::plat::FailNthCall("WriteFile", 1);
+    EXPECT_EQ(SaveFile(Path("out.bin").c_str(), data, sizeof data), 0u) << "a failed write reports 0 bytes";
+    oglw::plat::ClearFaults();
+    // The same file loads once nothing fails.
+    Image image{};
+    EXPECT_EQ(LoadBmpImage(path.c_str(), &image, -1), 1);
+    FreeImage(&image);
 }
 
 }  // namespace
