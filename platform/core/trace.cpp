@@ -1,14 +1,15 @@
 #include "trace.h"
 
 #include <map>
+#include <set>
 
 namespace oglw::plat {
 namespace {
 
 struct Fault {
-    int calls = 0;  // calls seen since the fault was set
-    int nth = 0;
-    bool fromThenOn = false;
+    int calls = 0;             // calls seen since the first fault was set
+    std::set<int> nths;        // single calls to fail
+    int from = 0;              // every call from this one on fails; 0 for none
 };
 
 struct TraceState {
@@ -31,7 +32,7 @@ bool EnterCall(const char* name) {
     if (it == s.faults.end()) return false;
     Fault& f = it->second;
     ++f.calls;
-    return f.fromThenOn ? f.calls >= f.nth : f.calls == f.nth;
+    return f.nths.count(f.calls) != 0 || (f.from != 0 && f.calls >= f.from);
 }
 
 void LogDetail(const std::string& line) {
@@ -43,8 +44,8 @@ void SetCallLogging(bool on) { State().logging = on; }
 const std::vector<std::string>& CallLog() { return State().log; }
 void ClearCallLog() { State().log.clear(); }
 
-void FailNthCall(const char* name, int nth) { State().faults[name] = Fault{0, nth, false}; }
-void FailCallsFrom(const char* name, int nth) { State().faults[name] = Fault{0, nth, true}; }
+void FailNthCall(const char* name, int nth) { State().faults[name].nths.insert(nth); }
+void FailCallsFrom(const char* name, int nth) { State().faults[name].from = nth; }
 void ClearFaults() { State().faults.clear(); }
 
 }  // namespace oglw::plat

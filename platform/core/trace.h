@@ -20,9 +20,10 @@ void LogDetail(const std::string& line);
 void SetCallLogging(bool on);
 const std::vector<std::string>& CallLog();
 void ClearCallLog();
-// Make the `nth` call (1-based, counted from now) of `name` fail.
+// Make the `nth` call (1-based) of `name` fail. Calls are counted from the
+// first fault set on that name, so several single faults add up.
 void FailNthCall(const char* name, int nth);
-// Make every call of `name` from the `nth` one on fail.
+// Make every call of `name` from the `nth` one on fail (same count).
 void FailCallsFrom(const char* name, int nth);
 void ClearFaults();
 
