@@ -1,0 +1,196 @@
+// The scripted user of dialogs and message boxes, fed to the dialog manager
+// through its idle hook.
+#include "dialog_script.h"
+
+#include <cstdio>
+#include <deque>
+#include <map>
+
+#include "backend.h"
+#include "core/dialog.h"
+#include "core/window.h"
+
+namespace oglw::headless {
+namespace {
+
+using oglw::plat::FindWindowObject;
+
+struct Turn {
+    std::vector<DialogAction> actions;
+    size_t next = 0;
+    bool scripted = false;
+    int closeAttempts = 0;
+};
+
+struct ScriptState {
+    std::deque<Turn> waiting;
+    std::map<HWND, Turn> running;
+    bool unavailable = false;
+    std::vector<ShownBox> shown;
+};
+
+ScriptState& State() {
+    static ScriptState state;
+    return state;
+}
+
+std::string TitleOf(HWND box) {
+    plat::WindowObject* window = FindWindowObject(box);
+    return window != nullptr ? window->text : std::string();
+}
+
+void PressKey(HWND box, const DialogKey& key) {
+    if (key.withAlt) plat::InputKey(box, VK_MENU, true, key.withShift);
+    plat::InputKey(box, key.virtualKey, true, key.withShift);
+    plat::InputKey(box, key.virtualKey, false, key.withShift);
+    if (key.withAlt) plat::InputKey(box, VK_MENU, false, key.withShift);
+}
+
+void Click(HWND box, int x, int y) {
+    plat::InputPointerMotion(box, x, y, true);
+    plat::InputPointerButton(box, 0, true, x, y);
+    plat::InputPointerButton(box, 0, false, x, y);
+}
+
+void Deliver(HWND box, const DialogAction& action) {
+    switch (action.kind) {
+        case DialogAction::Key:
+            PressKey(box, action.key);
+            break;
+        case DialogAction::Click:
+            Click(box, action.x, action.y);
+            break;
+        case DialogAction::ClickControl: {
+            plat::WindowObject* control = FindWindowObject(GetDlgItem(box, action.controlId));
+            if (control == nullptr) {
+                std::fprintf(stderr, "headless: the box \"%s\" has no control %d to click\n", TitleOf(box).c_str(),
+                             action.controlId);
+                break;
+            }
+            Click(box, (control->rect.left + control->rect.right) / 2, (control->rect.top + control->rect.bottom) / 2);
+            break;
+        }
+        case DialogAction::CloseBox:
+            plat::InputWindowCloseRequest(box);
+            break;
+    }
+}
+
+// A turn that ran out while its box is still up: the close box first, then
+// the box is ended outright, so no test waits for ever.
+void GiveUp(HWND box, Turn& turn) {
+    if (turn.closeAttempts == 0) {
+        std::fprintf(stderr, "headless: %s for the box \"%s\"; closing it\n",
+                     turn.scripted ? "the scripted actions ran out" : "no scripted actions",
+                     TitleOf(box).c_str());
+    }
+    if (turn.closeAttempts++ == 0) {
+        plat::InputWindowCloseRequest(box);
+    } else {
+        EndDialog(box, IDCANCEL);
+    }
+}
+
+bool Unavailable() { return State().unavailable; }
+
+void ModalChanged(HWND box, bool started) {
+    ScriptState& state = State();
+    if (!started) {
+        state.running.erase(box);
+        return;
+    }
+    ShownBox shown;
+    shown.title = TitleOf(box);
+    if (plat::WindowObject* text = FindWindowObject(GetDlgItem(box, 0xFFFF))) shown.text = text->text;
+    state.shown.push_back(shown);
+    Turn turn;
+    if (!state.waiting.empty()) {
+        turn = std::move(state.waiting.front());
+        state.waiting.pop_front();
+    }
+    state.running[box] = std::move(turn);
+}
+
+bool DeliverNext(HWND box) {
+    ScriptState& state = State();
+    auto found = state.running.find(box);
+    if (found == state.running.end()) return false;
+    Turn& turn = found->second;
+    if (turn.next < turn.actions.size()) {
+        Deliver(box, turn.actions[turn.next++]);
+    } else {
+        GiveUp(box, turn);
+    }
+    return true;
+}
+
+const plat::ModalScript kScript = {Unavailable, ModalChanged, DeliverNext};
+
+void Queue(std::vector<DialogAction> actions) {
+    plat::SetModalScript(&kScript);
+    Turn turn;
+    turn.actions = std::move(actions);
+    turn.scripted = true;
+    State().waiting.push_back(std::move(turn));
+}
+
+}  // namespace
+
+DialogAction KeyAction(DialogKey key) {
+    DialogAction action;
+    action.kind = DialogAction::Key;
+    action.key = key;
+    return action;
+}
+
+DialogAction ClickAction(int x, int y) {
+    DialogAction action;
+    action.kind = DialogAction::Click;
+    action.x = x;
+    action.y = y;
+    return action;
+}
+
+DialogAction ClickControlAction(int id) {
+    DialogAction action;
+    action.kind = DialogAction::ClickControl;
+    action.controlId = id;
+    return action;
+}
+
+DialogAction CloseBoxAction() {
+    DialogAction action;
+    action.kind = DialogAction::CloseBox;
+    return action;
+}
+
+void QueueDialogKeys(std::initializer_list<DialogKey> keys) {
+    std::vector<DialogAction> actions;
+    for (const DialogKey& key : keys) actions.push_back(KeyAction(key));
+    Queue(std::move(actions));
+}
+
+void QueueDialogActions(const std::vector<DialogAction>& actions) { Queue(actions); }
+
+void QueueDialogClose() { Queue({CloseBoxAction()}); }
+
+// The button's id is its answer.
+void QueueMessageBoxAnswer(int answer) { Queue({ClickControlAction(answer)}); }
+
+void SetDialogUnavailable(bool unavailable) {
+    plat::SetModalScript(&kScript);
+    State().unavailable = unavailable;
+}
+
+const std::vector<ShownBox>& ShownBoxes() { return State().shown; }
+
+void ResetDialogScript() {
+    plat::SetModalScript(&kScript);
+    ScriptState& state = State();
+    state.waiting.clear();
+    state.running.clear();
+    state.unavailable = false;
+    state.shown.clear();
+}
+
+}  // namespace oglw::headless

@@ -1,0 +1,65 @@
+// The headless desktop's user in dialogs and message boxes: what they type
+// and click when a box is up.
+//
+// Each Queue call adds one turn: the actions of one user for one box. A turn
+// is taken by the next dialog or message box that runs its modal loop (a box
+// opened inside another takes the turn after), and its actions are delivered
+// one at a time whenever the loop has nothing else to do, through the same
+// key, pointer and close-box events a real desktop delivers. A box whose turn
+// runs out, or that has none, is closed with its close box (and, if that does
+// not end it, ended with IDCANCEL), with one line on stderr saying so, so a
+// test never hangs on a box it did not expect.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <win32.h>
+
+namespace oglw::headless {
+
+// One key press and release: a virtual-key code, with Shift or Alt held.
+struct DialogKey {
+    DialogKey(int vk, bool shift = false, bool alt = false) : virtualKey(vk), withShift(shift), withAlt(alt) {}
+    int virtualKey;
+    bool withShift;
+    bool withAlt;
+};
+inline DialogKey ShiftKey(int vk) { return DialogKey(vk, true, false); }
+inline DialogKey AltKey(int vk) { return DialogKey(vk, false, true); }
+
+struct DialogAction {
+    enum Kind { Key, Click, ClickControl, CloseBox } kind = Key;
+    DialogKey key{0};
+    int x = 0, y = 0;   // Click: the box's client coordinates (may lie below it, on an open list)
+    int controlId = 0;  // ClickControl: the centre of the box's control with this id
+};
+DialogAction KeyAction(DialogKey key);
+DialogAction ClickAction(int x, int y);
+DialogAction ClickControlAction(int id);
+DialogAction CloseBoxAction();
+
+void QueueDialogKeys(std::initializer_list<DialogKey> keys);
+void QueueDialogActions(const std::vector<DialogAction>& actions);
+// A turn that clicks the caption's close box.
+void QueueDialogClose();
+// A turn for a message box: a click on the button that answers `answer`
+// (IDOK, IDYES, IDNO, IDCANCEL, ...).
+void QueueMessageBoxAnswer(int answer);
+
+// While set, DialogBoxIndirectParamA cannot make its box (message boxes
+// still come up).
+void SetDialogUnavailable(bool unavailable);
+
+// What the script saw: one record per box that ran its loop.
+struct ShownBox {
+    std::string title;
+    std::string text;  // a message box's text; empty for dialogs
+};
+const std::vector<ShownBox>& ShownBoxes();
+
+// No turns, boxes available, nothing seen.
+void ResetDialogScript();
+
+}  // namespace oglw::headless
