@@ -116,7 +116,8 @@ bool ShiftKeyDown();
 bool ScreenSaverAllowed();
 
 // Puts the whole window system back to its start: destroys every window,
-// unregisters every class, empties the queue. For test set-up between cases.
+// unregisters every class but the predefined ones, empties the queue. For
+// test set-up between cases.
 void ResetWindowSystem();
 
 }  // namespace oglw::plat

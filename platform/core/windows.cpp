@@ -159,9 +159,11 @@ void ResetWindowSystem() {
     for (HWND h : std::vector<HWND>(Classes().windows)) DestroyWindow(h);
     EmptyMessageQueue();
     ResetActivation();
+    // Predefined classes stay: their owner registers them once per program.
     auto& classes = Classes().classes;
-    for (auto& c : classes) Classes().retired.push_back(std::move(c));
-    classes.clear();
+    for (auto& c : classes)
+        if (!c->system) Classes().retired.push_back(std::move(c));
+    classes.erase(std::remove(classes.begin(), classes.end(), nullptr), classes.end());
 }
 
 // Window-system part of DestroyWindow's bookkeeping, shared with the failure

@@ -1,0 +1,206 @@
+// Real rendering for the headless desktop: EGL on Mesa's surfaceless
+// platform, a compatibility-profile context, and a pbuffer per window sized
+// to its client area.
+#include "state.h"
+
+#include <EGL/eglext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+namespace oglw::headless {
+namespace {
+
+struct Egl {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    bool started = false;
+    std::vector<std::pair<EGLConfig, plat::GLConfig>> configs;
+};
+
+Egl& E() {
+    static Egl egl;
+    return egl;
+}
+
+int Attrib(EGLConfig config, EGLint name) {
+    EGLint value = 0;
+    eglGetConfigAttrib(E().display, config, name, &value);
+    return value;
+}
+
+// Only the plain 8-bit-per-channel RGB(A) configurations a desktop offers;
+// Mesa's 565, 10-bit and float ones would only crowd the list.
+std::optional<plat::GLConfig> Describe(EGLConfig c) {
+    if (!(Attrib(c, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) || !(Attrib(c, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT))
+        return std::nullopt;
+    if (Attrib(c, EGL_COLOR_BUFFER_TYPE) != EGL_RGB_BUFFER) return std::nullopt;
+    plat::GLConfig g;
+    g.id = Attrib(c, EGL_CONFIG_ID);
+    g.redBits = Attrib(c, EGL_RED_SIZE);
+    g.greenBits = Attrib(c, EGL_GREEN_SIZE);
+    g.blueBits = Attrib(c, EGL_BLUE_SIZE);
+    g.alphaBits = Attrib(c, EGL_ALPHA_SIZE);
+    if (g.redBits != 8 || g.greenBits != 8 || g.blueBits != 8 || (g.alphaBits != 0 && g.alphaBits != 8))
+        return std::nullopt;
+    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
+    g.depthBits = Attrib(c, EGL_DEPTH_SIZE);
+    g.stencilBits = Attrib(c, EGL_STENCIL_SIZE);
+    g.samples = Attrib(c, EGL_SAMPLE_BUFFERS) ? Attrib(c, EGL_SAMPLES) : 0;
+    // A pbuffer has one colour buffer, drawn as the back buffer and read back
+    // from there: to the program it behaves as a double-buffered window whose
+    // front is never shown.
+    g.doubleBuffer = true;
+    g.drawToWindow = true;
+    g.accelerated = Attrib(c, EGL_CONFIG_CAVEAT) != EGL_SLOW_CONFIG;
+    return g;
+}
+
+auto Key(const plat::GLConfig& g) {
+    return std::make_tuple(g.alphaBits, g.depthBits, g.stencilBits, g.samples, !g.accelerated);
+}
+
+EGLConfig FindEglConfig(int id) {
+    for (auto& [egl, g] : E().configs)
+        if (g.id == id) return egl;
+    return nullptr;
+}
+
+EGLint SurfaceSize(LONG from, LONG to) { return std::max<EGLint>(1, EGLint(to - from)); }
+
+EGLSurface MakeSurface(const HeadlessWindow& w) {
+    const EGLint attribs[] = {EGL_WIDTH, SurfaceSize(w.client.left, w.client.right), EGL_HEIGHT,
+                              SurfaceSize(w.client.top, w.client.bottom), EGL_NONE};
+    return eglCreatePbufferSurface(E().display, w.eglConfig, attribs);
+}
+
+}  // namespace
+
+bool StartEgl() {
+    Egl& e = E();
+    if (e.started) return e.display != EGL_NO_DISPLAY;
+    e.started = true;
+    e.display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (e.display == EGL_NO_DISPLAY || !eglInitialize(e.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API)) {
+        std::fprintf(stderr, "oglw headless: EGL on the surfaceless platform is not available\n");
+        e.display = EGL_NO_DISPLAY;
+        return false;
+    }
+    EGLint count = 0;
+    eglGetConfigs(e.display, nullptr, 0, &count);
+    std::vector<EGLConfig> all(size_t(std::max(count, 0)));
+    eglGetConfigs(e.display, all.data(), count, &count);
+    for (EGLConfig c : all) {
+        auto g = Describe(c);
+        if (!g) continue;
+        const bool seen = std::any_of(e.configs.begin(), e.configs.end(), [&](auto& p) { return Key(p.second) == Key(*g); });
+        if (!seen) e.configs.emplace_back(c, *g);
+    }
+    return true;
+}
+
+void StopEgl() {
+    Egl& e = E();
+    if (e.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(e.display);
+    }
+    e = Egl{};
+}
+
+int EglConfigs(plat::GLConfig* out, int capacity) {
+    if (!StartEgl()) return 0;
+    const auto& offered = Screen().sampleCounts;
+    int n = 0;
+    for (auto& [egl, g] : E().configs) {
+        if (std::find(offered.begin(), offered.end(), g.samples) == offered.end()) continue;
+        if (out && n < capacity) out[n] = g;
+        ++n;
+    }
+    return out ? std::min(n, capacity) : n;
+}
+
+bool EglAttachConfig(HeadlessWindow& w, const plat::GLConfig& config) {
+    if (!StartEgl() || w.hasConfig) return false;
+    w.eglConfig = FindEglConfig(config.id);
+    if (!w.eglConfig) return false;
+    w.surface = MakeSurface(w);
+    if (w.surface == EGL_NO_SURFACE) return false;
+    w.hasConfig = true;
+    w.config = config;
+    return true;
+}
+
+void EglResize(HeadlessWindow& w) {
+    if (w.surface == EGL_NO_SURFACE) return;
+    EGLint width = 0, height = 0;
+    eglQuerySurface(E().display, w.surface, EGL_WIDTH, &width);
+    eglQuerySurface(E().display, w.surface, EGL_HEIGHT, &height);
+    if (width == SurfaceSize(w.client.left, w.client.right) && height == SurfaceSize(w.client.top, w.client.bottom))
+        return;
+    const EGLSurface fresh = MakeSurface(w);
+    if (fresh == EGL_NO_SURFACE) return;  // keep drawing into the old size
+    const EGLSurface old = w.surface;
+    w.surface = fresh;
+    Desktop& d = Screen();
+    if (d.boundWindow == &w) eglMakeCurrent(E().display, fresh, fresh, d.boundContext->context);
+    eglDestroySurface(E().display, old);
+}
+
+void EglDropSurface(HeadlessWindow& w) {
+    Desktop& d = Screen();
+    if (d.boundWindow == &w) {
+        eglMakeCurrent(E().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        d.boundWindow = nullptr;
+        d.boundContext = nullptr;
+    }
+    if (w.surface != EGL_NO_SURFACE) eglDestroySurface(E().display, w.surface);
+    w.surface = EGL_NO_SURFACE;
+}
+
+HeadlessContext* EglCreateContext(const HeadlessWindow& w) {
+    if (!w.hasConfig) return nullptr;
+    const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLContext c = eglCreateContext(E().display, w.eglConfig, EGL_NO_CONTEXT, attribs);
+    if (c == EGL_NO_CONTEXT) return nullptr;
+    return new HeadlessContext{c};
+}
+
+void EglDestroyContext(HeadlessContext* context) {
+    if (!context) return;
+    Desktop& d = Screen();
+    if (d.boundContext == context) EglMakeCurrent(nullptr, nullptr);
+    eglDestroyContext(E().display, context->context);
+    delete context;
+}
+
+bool EglMakeCurrent(HeadlessWindow* w, HeadlessContext* context) {
+    Desktop& d = Screen();
+    if (E().display == EGL_NO_DISPLAY) return false;
+    if (!w || !context) {
+        eglMakeCurrent(E().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        d.boundWindow = nullptr;
+        d.boundContext = nullptr;
+        return !w && !context;
+    }
+    if (w->surface == EGL_NO_SURFACE || !eglMakeCurrent(E().display, w->surface, w->surface, context->context))
+        return false;
+    d.boundWindow = w;
+    d.boundContext = context;
+    return true;
+}
+
+void EglSwap(HeadlessWindow& w) {
+    if (w.surface != EGL_NO_SURFACE) eglSwapBuffers(E().display, w.surface);
+    ++w.swaps;
+}
+
+void EglSwapInterval(int interval) {
+    if (E().display != EGL_NO_DISPLAY) eglSwapInterval(E().display, interval);
+}
+
+void* EglProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
+}  // namespace oglw::headless
