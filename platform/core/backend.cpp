@@ -7,10 +7,6 @@
 
 namespace oglw::plat {
 
-// Until the X11 backend is in the tree the reference is weak, so programs
-// that install another backend still link.
-[[gnu::weak]] const BackendFunctions& X11Backend();
-
 namespace {
 
 struct BackendSlot {
@@ -46,13 +42,7 @@ void Start(BackendSlot& s) {
 
 const BackendFunctions& Backend() {
     BackendSlot& s = Slot();
-    if (!s.installed) {
-        if (!&X11Backend) {
-            std::fprintf(stderr, "oglw: no display backend in this program\n");
-            std::exit(1);
-        }
-        s.installed = &X11Backend();
-    }
+    if (!s.installed) s.installed = &X11Backend();
     if (!s.started) Start(s);
     return *s.installed;
 }
