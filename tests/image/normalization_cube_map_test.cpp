@@ -8,7 +8,9 @@
 
 #include "image/generated_textures.h"
 #include "image/image.h"
+#include "platform/core/trace.h"
 #include "shell/gl_setup.h"
+#include "support/gl_fault.h"
 #include "support/headless_gl.h"
 
 namespace {
@@ -38,11 +40,9 @@ std::array<double, 3> LookupDirection(int face, uint32_t i, uint32_t j, uint32_t
     }
 }
 
-class NormalizationCubeMapTest : public testing::Test {
+class NormalizationCubeMapTest : public oglw::test::HeadlessGLTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(gl_.ok()); }
     void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
-    oglw::test::HeadlessGl gl_;
 };
 
 TEST_F(NormalizationCubeMapTest, WorkedTexelOfSideTwo) {
@@ -83,6 +83,19 @@ TEST_F(NormalizationCubeMapTest, TexelsHoldTheirLookupDirectionMirroredInY) {
         }
     }
     DeleteTexture(cube);
+}
+
+// A face block that cannot be had: 0, no texture asked for, and the blocks
+// already made released (the sanitizer build's leak check sees any left).
+TEST_F(NormalizationCubeMapTest, NoBlockNoTexture) {
+    for (int nth : {1, 4, 6}) {
+        SCOPED_TRACE(nth);
+        oglw::test::ClearGlFaults();
+        oglw::plat::FailNthCall("GlobalAlloc", nth);
+        EXPECT_EQ(CreateNormalizationCubeMap(8), 0u);
+        oglw::plat::ClearFaults();
+        EXPECT_TRUE(oglw::test::GeneratedTextures().empty());
+    }
 }
 
 }  // namespace

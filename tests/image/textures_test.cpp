@@ -52,15 +52,11 @@ GLuint Bound(GLenum binding) {
     return GLuint(v);
 }
 
-class TextureTest : public testing::Test {
+class TextureTest : public oglw::test::HeadlessGLTest {
 protected:
-    static void SetUpTestSuite() { gl_ = new oglw::test::HeadlessGl(); }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(gl_->ok());
+        HeadlessGLTest::SetUp();
+        if (HasFatalFailure()) return;
         oglw::test::ClearGlFaults();
         generateMipmapSupported = 0;
     }
@@ -69,9 +65,7 @@ protected:
         generateMipmapSupported = 0;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    static oglw::test::HeadlessGl* gl_;
 };
-oglw::test::HeadlessGl* TextureTest::gl_ = nullptr;
 
 struct FilterCase {
     int32_t filtered;

@@ -29,10 +29,13 @@ std::vector<uint32_t> SlotBlock(int slot) {
     return b;
 }
 
-class SkyboxTest : public testing::Test {
+class SkyboxTest : public oglw::test::HeadlessGLTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gl_.ok());
+        HeadlessGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(gl_.width(), kWidth);
+        ASSERT_EQ(gl_.height(), kHeight);
         std::array<std::vector<uint32_t>, 6> blocks;
         const void* faces[6];
         for (int i = 0; i < 6; ++i) {
@@ -70,7 +73,8 @@ protected:
         DrawSkybox(textures_);
     }
 
-    oglw::test::HeadlessGl gl_;
+    uint32_t Pixel(int x, int y) const { return gl_.ReadPixelWord(x, y); }
+
     GLuint textures_[6] = {};
 };
 
@@ -92,7 +96,7 @@ TEST_F(SkyboxTest, FromInsideEveryFaceShows) {
         SCOPED_TRACE(v.name);
         DrawTurned(v.degrees, v.ax, v.ay, v.az);
         // Off the centre, clear of the -Z face's marked row and column.
-        EXPECT_EQ(oglw::test::ReadPixel(kCx + 60, kCy + 60), kSlotColor[v.slot]);
+        EXPECT_EQ(Pixel(kCx + 60, kCy + 60), kSlotColor[v.slot]);
     }
 }
 
@@ -116,7 +120,7 @@ TEST_F(SkyboxTest, FromOutsideTheNearFacesAreCulled) {
         glLoadIdentity();
         glTranslatef(0, 0, -5);  // the viewer at z = 5, looking at the +Z face
         DrawSkybox(textures_);
-        EXPECT_EQ(oglw::test::ReadPixel(kCx + 10, kCy + 10), c.centre);
+        EXPECT_EQ(Pixel(kCx + 10, kCy + 10), c.centre);
     }
 }
 
@@ -125,16 +129,16 @@ TEST_F(SkyboxTest, FromOutsideTheNearFacesAreCulled) {
 // runs from 0 at its left edge.
 TEST_F(SkyboxTest, NegativeZFaceShowsItsFirstRowAlongTheUpperEdge) {
     DrawTurned(0, 0, 1, 0);
-    EXPECT_EQ(oglw::test::ReadPixel(kCx, 60), kFirstRow);
-    EXPECT_EQ(oglw::test::ReadPixel(kCx, kCy), kSlotColor[5]);
-    EXPECT_EQ(oglw::test::ReadPixel(kCx, 540), kSlotColor[5]);
-    EXPECT_EQ(oglw::test::ReadPixel(160, kCy), kFirstColumn);
-    EXPECT_EQ(oglw::test::ReadPixel(640, kCy), kSlotColor[5]);
+    EXPECT_EQ(Pixel(kCx, 60), kFirstRow);
+    EXPECT_EQ(Pixel(kCx, kCy), kSlotColor[5]);
+    EXPECT_EQ(Pixel(kCx, 540), kSlotColor[5]);
+    EXPECT_EQ(Pixel(160, kCy), kFirstColumn);
+    EXPECT_EQ(Pixel(640, kCy), kSlotColor[5]);
     // Beyond its left and right edges the side faces show.
-    EXPECT_EQ(oglw::test::ReadPixel(100, kCy), kSlotColor[0]);
-    EXPECT_EQ(oglw::test::ReadPixel(700, kCy), kSlotColor[1]);
-    EXPECT_EQ(oglw::test::ReadPixel(kCx, 20), kSlotColor[2]);
-    EXPECT_EQ(oglw::test::ReadPixel(kCx, 580), kSlotColor[3]);
+    EXPECT_EQ(Pixel(100, kCy), kSlotColor[0]);
+    EXPECT_EQ(Pixel(700, kCy), kSlotColor[1]);
+    EXPECT_EQ(Pixel(kCx, 20), kSlotColor[2]);
+    EXPECT_EQ(Pixel(kCx, 580), kSlotColor[3]);
 }
 
 // The box writes no depth, so geometry drawn after it at any depth shows;
@@ -173,7 +177,7 @@ TEST_F(SkyboxTest, LeavesDepthUntouchedAndDepthStateOn) {
         glVertex3f(-1, 1, -15);
         glEnd();
         glEnable(GL_TEXTURE_2D);
-        EXPECT_EQ(oglw::test::ReadPixel(kCx, kCy), kQuadColor);
+        EXPECT_EQ(Pixel(kCx, kCy), kQuadColor);
     }
     glDisable(GL_DEPTH_TEST);
 }
