@@ -8,48 +8,12 @@
 #include "shell/options_dialog.h"
 #include "shell/window_proc.h"
 
-#ifndef GL_MULTISAMPLE_ARB
-#define GL_MULTISAMPLE_ARB 0x809D
-#endif
-
-FrameworkStateRecord FrameworkState = {
-    .errorText = nullptr,
-    .window = nullptr,
-    .deviceContext = nullptr,
-    .renderContext = nullptr,
-    .instance = nullptr,
-    .screenWidth = 0,
-    .screenHeight = 0,
-    .screenBits = 0,
-    .active = 0,
-    .fullScreen = 0,
-    .cursorShown = 0,
-    .pixelFormat = 0,
-    .backgroundBrush = nullptr,
-    .useArbPixelFormat = 0,
-    .vsync = 1,
-    .multisample = 0,
-    .sampleCount = 4,
-    .displayMode = {},
-    .choosePixelFormatARB = nullptr,
-    .swapIntervalEXT = nullptr,
-    .windowX = 0,
-    .windowY = 0,
-    .dialogFont = nullptr,
-    .lastCounter = 0,
-};
-
 static const char kClassName[] = "OGLW";
 static const char kCaption[] = "Written by Vellquarin.";
 
-void SetErrorMessage(const char* text) { FrameworkState.errorText = text; }
-
-void PostQuit() { PostMessageA(FrameworkState.window, WM_QUIT, 0, 0); }
-
-void PumpOneMessage() {
-    MSG msg;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
+#ifndef GL_MULTISAMPLE_ARB
+#define GL_MULTISAMPLE_ARB 0x809D
+#endif
 
 // Steps 2 to 5: the window class and the start-up options. Returns 1 to go
 // on, 0 when the routine is to return at once (class unregistered, or

@@ -1,0 +1,508 @@
+// The shell on the headless desktop: whole runs from start-up to the final
+// report, with a scripted user, scripted drivers and injected faults, and a
+// small test application in place of the demo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "headless/dialog_script.h"
+#include "headless/headless.h"
+#include "input/input.h"
+#include "shell/gl_setup.h"
+#include "shell/shell.h"
+
+#ifndef GL_MULTISAMPLE_ARB
+#define GL_MULTISAMPLE_ARB 0x809D
+#endif
+#ifndef GL_SAMPLES
+#define GL_SAMPLES 0x80A9
+#endif
+
+namespace hl = oglw::headless;
+
+// ---------------------------------------------------------------------------
+// The test application: counts its hooks, runs a per-frame script, quits
+// after a number of frames.
+// ---------------------------------------------------------------------------
+namespace {
+
+struct TestApp {
+    int initResult = 1;
+    std::vector<const char*> initErrors;  // set in this order when DemoInit fails
+    int framesToRun = 3;
+    std::function<void(int frame)> onFrame;
+    int inits = 0, updates = 0, renders = 0, releases = 0;
+    std::vector<float> deltas;
+};
+TestApp app;
+
+}  // namespace
+
+int DemoInit() {
+    ++app.inits;
+    for (const char* text : app.initErrors) SetErrorMessage(text);
+    return app.initResult;
+}
+
+void DemoUpdate(float seconds) {
+    ++app.updates;
+    app.deltas.push_back(seconds);
+    if (app.onFrame) app.onFrame(app.updates);
+    if (app.updates == app.framesToRun) PostQuit();
+}
+
+void DemoRender() {
+    ++app.renders;
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void DemoRelease() { ++app.releases; }
+
+namespace {
+
+// Dialog answers, from the first focus (the box itself): Tab reaches Ok,
+// Cancel, the combo box, "Full Screen", "VSync".
+const std::initializer_list<hl::DialogKey> kFullScreenDefaults = {VK_RETURN};
+const std::initializer_list<hl::DialogKey> kWindowed = {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_RETURN};
+const std::initializer_list<hl::DialogKey> kWindowedX2 = {VK_TAB, VK_TAB, VK_TAB, VK_DOWN,
+                                                          VK_TAB, VK_SPACE, VK_RETURN};
+const std::initializer_list<hl::DialogKey> kWindowedX4 = {VK_TAB,  VK_TAB, VK_TAB,   VK_DOWN,
+                                                          VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
+const std::initializer_list<hl::DialogKey> kWindowedX8 = {VK_TAB,  VK_TAB,  VK_TAB, VK_DOWN,  VK_DOWN,
+                                                          VK_DOWN, VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
+
+int Count(const std::vector<std::string>& log, const std::string& call) {
+    return (int)std::count(log.begin(), log.end(), call);
+}
+
+// Position of the first `call` in the log at or after `from`; -1 when absent.
+int Find(const std::vector<std::string>& log, const std::string& call, int from = 0) {
+    for (size_t i = (size_t)from; i < log.size(); ++i)
+        if (log[i] == call) return (int)i;
+    return -1;
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hl::Install();
+        hl::Reset();
+        hl::ResetDialogScript();
+        app = TestApp{};
+        FrameworkState = FrameworkStateRecord{};
+        FrameworkState.vsync = 1;
+        FrameworkState.sampleCount = 4;
+        pixelFormatDescriptor.cDepthBits = 24;
+        hl::StartCallLog();
+    }
+
+    // Runs the application with the dialog answered by `keys` and the message
+    // boxes after it by `answers`; returns the call log.
+    std::vector<std::string> Run(std::initializer_list<hl::DialogKey> keys, std::vector<int> answers = {}) {
+        hl::QueueDialogKeys(keys);
+        for (int answer : answers) hl::QueueMessageBoxAnswer(answer);
+        RunApplication();
+        return hl::CallLog();
+    }
+
+    // Records, during frame `frame`, what the main window looks like.
+    void CaptureOnFrame(int frame, std::function<void()> capture) {
+        app.onFrame = [frame, capture](int f) {
+            if (f == frame) capture();
+        };
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Start-up paths
+// ---------------------------------------------------------------------------
+
+TEST_F(Shell, NoAntiAliasingMakesOneVisibleWindowCentredOnTheDesktop) {
+    hl::NativeView view;
+    RECT windowRect{};
+    CaptureOnFrame(1, [&] {
+        view = hl::NativeWindowState(FrameworkState.window);
+        GetWindowRect(FrameworkState.window, &windowRect);
+    });
+    std::vector<std::string> log = Run(kWindowed);
+
+    EXPECT_EQ(app.updates, 3);
+    EXPECT_EQ(app.releases, 1);
+    EXPECT_EQ(Count(log, "CreateWindowExA"), 1);
+    EXPECT_EQ(FrameworkState.multisample, 0);
+    EXPECT_EQ(FrameworkState.useArbPixelFormat, 0);
+    EXPECT_TRUE(view.visible);
+    // The client size is centred; the frame is added right of and below it.
+    EXPECT_EQ(FrameworkState.windowX, (1024 - 800) / 2);
+    EXPECT_EQ(FrameworkState.windowY, (768 - 600) / 2);
+    EXPECT_EQ(windowRect.left, 112);
+    EXPECT_EQ(windowRect.top, 84);
+    EXPECT_EQ(windowRect.right - windowRect.left, 800 + 2 * 3);
+    EXPECT_EQ(windowRect.bottom - windowRect.top, 600 + 2 * 3 + 19);
+    EXPECT_EQ(view.client.right - view.client.left, 800);
+    EXPECT_EQ(view.client.bottom - view.client.top, 600);
+    EXPECT_EQ(FrameworkState.errorText, nullptr);
+    EXPECT_EQ(hl::ShownBoxes().size(), 1u);  // the dialog only
+}
+
+TEST_F(Shell, AntiAliasingWithTheArbEntryPointRebuildsTheWindowOnce) {
+    GLboolean multisampleEnabled = GL_FALSE;
+    GLint samples = 0;
+    hl::NativeView view;
+    CaptureOnFrame(1, [&] {
+        multisampleEnabled = glIsEnabled(GL_MULTISAMPLE_ARB);
+        glGetIntegerv(GL_SAMPLES, &samples);
+        view = hl::NativeWindowState(FrameworkState.window);
+    });
+    std::vector<std::string> log = Run(kWindowedX4);
+
+    EXPECT_EQ(Count(log, "CreateWindowExA"), 2);
+    int first = Find(log, "CreateWindowExA");
+    int destroyed = Find(log, "DestroyWindow", first);
+    int second = Find(log, "CreateWindowExA", first + 1);
+    EXPECT_LT(first, destroyed);
+    EXPECT_LT(destroyed, second);
+    EXPECT_EQ(Count(log, "ShowCursor -1"), 1);  // hidden once, not twice
+    EXPECT_EQ(FrameworkState.useArbPixelFormat, 1);
+    EXPECT_EQ(FrameworkState.sampleCount, 4u);
+    EXPECT_EQ(multisampleEnabled, GL_TRUE);
+    EXPECT_EQ(samples, 4);
+    EXPECT_TRUE(view.visible);
+}
+
+TEST_F(Shell, AntiAliasingWithoutTheArbEntryPointKeepsTheFirstWindowAndShowsIt) {
+    hl::SetArbPixelFormatAvailable(false);
+    GLboolean multisampleEnabled = GL_TRUE;
+    hl::NativeView view;
+    CaptureOnFrame(1, [&] {
+        multisampleEnabled = glIsEnabled(GL_MULTISAMPLE_ARB);
+        view = hl::NativeWindowState(FrameworkState.window);
+    });
+    std::vector<std::string> log = Run(kWindowedX4);
+
+    EXPECT_EQ(Count(log, "CreateWindowExA"), 1);
+    EXPECT_EQ(Count(log, "wglCreateContext"), 1);
+    EXPECT_EQ(FrameworkState.useArbPixelFormat, 0);
+    EXPECT_EQ(multisampleEnabled, GL_FALSE);
+    EXPECT_TRUE(view.visible);
+    EXPECT_EQ(app.updates, 3);
+}
+
+TEST_F(Shell, SampleCountsComeDownUntilTheDriverHasAFormat) {
+    struct Case {
+        const char* name;
+        std::initializer_list<hl::DialogKey> keys;
+        std::vector<int> driverSamples;
+        uint32_t finalCount;
+        int32_t arb;
+    } cases[] = {
+        {"x8 on a 4-sample driver", kWindowedX8, {0, 4}, 4, 1},
+        {"x2 on a driver without multisampling", kWindowedX2, {0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        hl::SetGLSampleCounts(c.driverSamples);
+        GLboolean multisampleEnabled = GL_FALSE;
+        CaptureOnFrame(1, [&] { multisampleEnabled = glIsEnabled(GL_MULTISAMPLE_ARB); });
+        Run(c.keys);
+        EXPECT_EQ(app.updates, 3);
+        EXPECT_EQ(FrameworkState.multisample, 1);
+        EXPECT_EQ(FrameworkState.sampleCount, c.finalCount);
+        EXPECT_EQ(FrameworkState.useArbPixelFormat, c.arb);
+        EXPECT_EQ(multisampleEnabled, c.arb ? GL_TRUE : GL_FALSE);
+    }
+}
+
+TEST_F(Shell, DepthRequestsFallFrom24To32To16AndTheSecondPassStartsThere) {
+    // The first two plain choices fail: 24 and then 32 bits of depth.
+    hl::FailNthCall("ChoosePixelFormat", 1);
+    hl::FailNthCall("ChoosePixelFormat", 2);
+    Run(kWindowedX4);
+    EXPECT_EQ(app.updates, 3);
+    EXPECT_EQ(pixelFormatDescriptor.cDepthBits, 16);
+    // The multisampled pass asked for the depth the first pass ended on.
+    EXPECT_EQ(pixelFormatAttributes[11], 16);
+    EXPECT_EQ(FrameworkState.useArbPixelFormat, 1);
+}
+
+TEST_F(Shell, ADesktopSmallerThanTheWindowClampsItButNotTheProjection) {
+    struct Case {
+        const char* name;
+        std::initializer_list<hl::DialogKey> keys;
+        int windowWidth, windowHeight;
+    } cases[] = {
+        {"windowed", kWindowed, 640 + 6, 480 + 6 + 19},
+        {"full screen", kFullScreenDefaults, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        hl::SetDesktopSize(640, 480);
+        RECT windowRect{};
+        GLint viewport[4] = {};
+        CaptureOnFrame(1, [&] {
+            GetWindowRect(FrameworkState.window, &windowRect);
+            glGetIntegerv(GL_VIEWPORT, viewport);
+        });
+        Run(c.keys);
+        ASSERT_EQ(app.updates, 3);
+        EXPECT_EQ(FrameworkState.windowX, 0);
+        EXPECT_EQ(FrameworkState.windowY, 0);
+        EXPECT_EQ(windowRect.right - windowRect.left, c.windowWidth);
+        EXPECT_EQ(windowRect.bottom - windowRect.top, c.windowHeight);
+        EXPECT_EQ(viewport[2], 800);
+        EXPECT_EQ(viewport[3], 600);
+    }
+}
+
+TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
+    struct Case {
+        int answer;
+        bool runs;
+        int32_t fullScreen;
+    } cases[] = {
+        {IDYES, true, 1},
+        {IDNO, true, 0},
+        {IDCANCEL, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SetUp();
+        hl::SetDialogUnavailable(true);
+        hl::QueueMessageBoxAnswer(c.answer);
+        RunApplication();
+        std::vector<std::string> log = hl::CallLog();
+        EXPECT_EQ(app.updates, c.runs ? 3 : 0);
+        EXPECT_EQ(FrameworkState.fullScreen, c.fullScreen);
+        EXPECT_EQ(FrameworkState.vsync, 1);
+        EXPECT_EQ(FrameworkState.multisample, 0);
+        EXPECT_EQ(FrameworkState.sampleCount, 4u);
+        EXPECT_EQ(Count(log, "CreateWindowExA"), c.runs ? 1 : 0);
+        EXPECT_EQ(Count(log, "MessageBoxA"), 1);  // the question only: no error box
+        EXPECT_EQ(Count(log, "UnregisterClassA"), 1);
+    }
+}
+
+TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
+    std::vector<std::string> log = Run({VK_ESCAPE});
+    EXPECT_EQ(app.inits, 0);
+    EXPECT_EQ(Count(log, "CreateWindowExA"), 0);
+    EXPECT_EQ(Count(log, "MessageBoxA"), 0);
+    EXPECT_EQ(Count(log, "UnregisterClassA"), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Failure rows
+// ---------------------------------------------------------------------------
+
+TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
+    struct Case {
+        const char* call;
+        const char* text;
+        bool windowDestroyed;  // before the error box
+    } cases[] = {
+        {"CreateWindowExA", "Can't create window", false},
+        {"GetDC", "Can't create opengl context", true},
+        {"SetPixelFormat", "Can't create opengl context", true},
+        {"wglCreateContext", "Can't create opengl context", true},
+        {"wglMakeCurrent", "Can't create opengl context", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        SetUp();
+        hl::FailNthCall(c.call, 1);
+        std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
+        ASSERT_NE(FrameworkState.errorText, nullptr);
+        EXPECT_STREQ(FrameworkState.errorText, c.text);
+        EXPECT_EQ(app.inits, 0);
+        ASSERT_FALSE(hl::ShownBoxes().empty());
+        EXPECT_EQ(hl::ShownBoxes().back().text, c.text);
+        int box = Find(log, "MessageBoxA");
+        ASSERT_GE(box, 0);
+        int destroyed = Find(log, "DestroyWindow");
+        EXPECT_EQ(destroyed >= 0 && destroyed < box, c.windowDestroyed);
+        EXPECT_EQ(Count(log, "wglDeleteContext") > 0, std::string(c.call) == "wglMakeCurrent");
+    }
+}
+
+TEST_F(Shell, AFailedClassRegistrationShowsItsBoxAtOnce) {
+    hl::FailNthCall("RegisterClassExA", 1);
+    hl::QueueMessageBoxAnswer(IDOK);
+    RunApplication();
+    std::vector<std::string> log = hl::CallLog();
+    EXPECT_STREQ(FrameworkState.errorText, "Can't create window class");
+    EXPECT_EQ(Count(log, "DialogBoxIndirectParamA"), 0);
+    EXPECT_EQ(Count(log, "MessageBoxA"), 1);
+}
+
+TEST_F(Shell, FullScreenWithoutAnEightHundredBySixHundredModeFailsAndKeepsTheWindow) {
+    hl::SetDisplayModes({{1024, 768, 32, 60}});
+    std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
+    EXPECT_STREQ(FrameworkState.errorText, "Can't change screen resolution");
+    EXPECT_EQ(app.inits, 0);
+    EXPECT_EQ(Find(log, "DestroyWindow"), -1);
+    EXPECT_EQ(hl::DisplayedMode().width, 1024u);
+    EXPECT_EQ(hl::ShownBoxes().back().text, "Can't change screen resolution");
+}
+
+TEST_F(Shell, AFailingDemoInitTearsDownBeforeTheBoxShowsTheLastText) {
+    app.initResult = 0;
+    app.initErrors = {"Can't load texture file", "Can't create font"};
+    std::vector<std::string> log = Run(kWindowed, {IDOK});
+    EXPECT_EQ(app.updates, 0);
+    EXPECT_EQ(app.releases, 1);
+    ASSERT_FALSE(hl::ShownBoxes().empty());
+    EXPECT_EQ(hl::ShownBoxes().back().text, "Can't create font");
+    int box = Find(log, "MessageBoxA");
+    EXPECT_LT(Find(log, "DestroyWindow"), box);
+    EXPECT_LT(Find(log, "UnregisterClassA"), box);
+    EXPECT_EQ(Count(log, "DirectInput8Create"), 0);
+}
+
+TEST_F(Shell, MissingDirectInputStopsBeforeTheLoopWithoutTeardown) {
+    hl::FailNthCall("DirectInput8Create", 1);
+    std::vector<std::string> log = Run(kWindowed, {IDOK});
+    EXPECT_STREQ(FrameworkState.errorText, "Can't open direct input");
+    EXPECT_EQ(app.updates, 0);
+    EXPECT_EQ(app.releases, 0);
+    int box = Find(log, "MessageBoxA");
+    ASSERT_GE(box, 0);
+    EXPECT_EQ(Find(log, "DestroyWindow"), -1);
+}
+
+TEST_F(Shell, AMissingSingleDeviceLetsTheRunGoOn) {
+    hl::FailNthCall("IDirectInput8A::CreateDevice", 2);  // the mouse
+    Run(kWindowed);
+    EXPECT_EQ(app.updates, 3);
+    EXPECT_EQ(FrameworkState.errorText, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The running program and its window
+// ---------------------------------------------------------------------------
+
+TEST_F(Shell, TheCloseBoxQuitsAndTearsDownWithoutABox) {
+    app.framesToRun = -1;
+    app.onFrame = [](int frame) {
+        if (frame == 2) hl::ClickClose(FrameworkState.window);
+    };
+    std::vector<std::string> log = Run(kWindowed);
+    EXPECT_EQ(app.updates, 2);
+    EXPECT_EQ(app.releases, 1);
+    EXPECT_EQ(Count(log, "MessageBoxA"), 0);
+    EXPECT_EQ(FrameworkState.errorText, nullptr);
+    EXPECT_EQ(FrameworkState.window, nullptr);
+}
+
+TEST_F(Shell, MinimisingPausesTheFramesAndTheFirstFrameAfterCoversThePause) {
+    int32_t activeWhileMinimised = -1;
+    int framesWhileMinimised = -1;
+    app.framesToRun = 4;
+    app.onFrame = [&](int frame) {
+        if (frame != 2) return;
+        HWND window = FrameworkState.window;
+        hl::Minimize(window);
+        hl::QueueAction([&] {
+            activeWhileMinimised = FrameworkState.active;
+            framesWhileMinimised = app.updates;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        });
+        hl::Restore(window);
+    };
+    Run(kWindowed);
+    EXPECT_EQ(activeWhileMinimised, 0);
+    EXPECT_EQ(framesWhileMinimised, 2);
+    ASSERT_EQ(app.updates, 4);
+    EXPECT_GE(app.deltas[2], 0.25f);
+}
+
+TEST_F(Shell, FullScreenLeavesTheModeWhenDeactivatedAndRetakesItOnReturn) {
+    oglw::plat::DisplayMode whileAway{};
+    hl::NativeView awayView, backView;
+    int32_t activeWhileAway = -1;
+    app.framesToRun = 4;
+    app.onFrame = [&](int frame) {
+        if (frame != 2) return;
+        HWND window = FrameworkState.window;
+        hl::FocusOtherApplication();
+        hl::QueueAction([&, window] {
+            whileAway = hl::DisplayedMode();
+            awayView = hl::NativeWindowState(window);
+            activeWhileAway = FrameworkState.active;
+        });
+        hl::Restore(window);
+        hl::QueueAction([&, window] { backView = hl::NativeWindowState(window); });
+    };
+    Run(kFullScreenDefaults);
+    ASSERT_EQ(app.updates, 4);
+    EXPECT_EQ(activeWhileAway, 0);
+    EXPECT_EQ(whileAway.width, 1024u);
+    EXPECT_EQ(whileAway.height, 768u);
+    EXPECT_TRUE(awayView.minimized);
+    EXPECT_FALSE(backView.minimized);
+    EXPECT_TRUE(backView.topmost);
+    EXPECT_EQ(backView.client.right - backView.client.left, 800);
+    EXPECT_EQ(backView.client.bottom - backView.client.top, 600);
+    // The teardown gave the desktop its mode back.
+    EXPECT_EQ(hl::DisplayedMode().width, 1024u);
+}
+
+TEST_F(Shell, WindowedFocusLossKeepsTheFramesRunning) {
+    app.framesToRun = 4;
+    int32_t activeAfter = -1;
+    app.onFrame = [&](int frame) {
+        if (frame == 2) {
+            hl::FocusOtherApplication();
+            hl::QueueAction([&] { activeAfter = FrameworkState.active; });
+        }
+    };
+    Run(kWindowed);
+    EXPECT_EQ(activeAfter, 1);
+    EXPECT_EQ(app.updates, 4);
+}
+
+TEST_F(Shell, TheWindowSwallowsScreenSaverCommandsOnly) {
+    bool saver = true, monitor = true, otherValue = false;
+    CaptureOnFrame(1, [&] {
+        saver = hl::TriggerScreenSaver(SC_SCREENSAVE);
+        monitor = hl::TriggerScreenSaver(SC_MONITORPOWER);
+        otherValue = hl::TriggerScreenSaver(SC_SCREENSAVE | 1);  // not the whole value
+    });
+    Run(kWindowed);
+    EXPECT_FALSE(saver);
+    EXPECT_FALSE(monitor);
+    EXPECT_TRUE(otherValue);
+}
+
+TEST_F(Shell, TheCursorShowsOverTheFrameOnlyOncePerCrossing) {
+    std::vector<bool> visible;
+    app.framesToRun = 3;
+    app.onFrame = [&](int frame) {
+        if (frame != 1) return;
+        HWND w = FrameworkState.window;
+        auto look = [&] { hl::QueueAction([&] { visible.push_back(hl::CursorVisible()); }); };
+        hl::MovePointer(w, 10, -5, false);
+        look();
+        hl::MovePointer(w, 12, -6, false);
+        look();
+        hl::MovePointer(w, 100, 100, true);
+        look();
+        hl::MovePointer(w, 110, 100, true);
+        look();
+    };
+    std::vector<std::string> log = Run(kWindowed);
+    EXPECT_EQ(visible, (std::vector<bool>{true, true, false, false}));
+    // The log holds the display counter after each call: hidden at start-up
+    // and on the way back in, shown on the way out and at the teardown.
+    EXPECT_EQ(Count(log, "ShowCursor -1"), 2);
+    EXPECT_EQ(Count(log, "ShowCursor 0"), 2);
+    EXPECT_TRUE(hl::CursorVisible());              // shown again at the end
+}
