@@ -195,13 +195,14 @@ bool SetWindowGLConfig(NativeWindow* w, const GLConfig& config) {
     attrs.colormap = XCreateColormap(d, w->xwindow, visual->visual, AllocNone);
     attrs.border_pixel = 0;
     attrs.background_pixmap = None;
+    attrs.event_mask = ExposureMask;  // it covers the client area: the parent sees no Expose
     const int width = std::max(1, (int)(w->client.right - w->client.left));
     const int height = std::max(1, (int)(w->client.bottom - w->client.top));
     ::Window child = 0;
     GLXWindow glx = 0;
     const bool ok = Trapped([&] {
         child = XCreateWindow(d, w->xwindow, 0, 0, width, height, 0, visual->depth, InputOutput, visual->visual,
-                              CWColormap | CWBorderPixel | CWBackPixmap, &attrs);
+                              CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attrs);
         XMapWindow(d, child);
         glx = glXCreateWindow(d, fb, child, nullptr);
     });
