@@ -181,7 +181,8 @@ TEST_F(SetLevel, ProceduresActOnTheCurrentAnimationOnly) {
     EXPECT_EQ(animations_[0].y, 6);
     EXPECT_EQ(animations_[1].currentFrame, 2.0f);
     EXPECT_EQ(animations_[1].x, 7);
-    EXPECT_EQ(animations_[1].sprite, &frames_[1][2]);
+    EXPECT_EQ(animations_[1].sprite, &frames_[1][0]);  // selected when it was asked for, not since
+    EXPECT_EQ(CurrentAnimationInstance(&set_)->sprite, &frames_[1][2]);
 
     SelectAnimation(&set_, 0);
     ResetCurrentAnimation(&set_);

@@ -72,7 +72,7 @@ std::vector<CollideCase> Cases() {
         {"both boxes across x = 0", solid10, -5, 0, solid10, -3, 0, 0},
         {"both boxes wholly negative", solid10, -30, -10, solid10, -25, -9, 1},
         {"both boxes wholly negative, apart", solid10, -30, -10, solid10, -20, -9, 0},
-        {"boxes ending at -1", solid10, -10, 0, solid10, -4, 1, 1},
+        {"boxes ending at -1", solid10, -10, 0, HandSprite::Filled(4, 4, true), -4, 1, 1},
     };
 }
 
