@@ -206,19 +206,12 @@ ControlState* ControlOf(HWND window) {
 
 int ControlFontPixels(const WindowObject& control) { return FontEmPixels(control.font); }
 
-RECT ControlHitRect(const WindowObject& control) {
-    ControlState* state = ControlOf(control.handle);
-    if (state == nullptr || state->type != ControlType::ComboBox) return control.rect;
-    RECT field = control.rect;
-    // The closed field is one row plus its frame; the rest of the window's
-    // height belongs to the list.
-    field.bottom = std::min<LONG>(field.bottom, field.top + ComboItemHeight(control) + 8);
-    return field;
-}
+RECT ControlHitRect(const WindowObject& control) { return control.rect; }
 
 RECT ComboListRect(const WindowObject& combo) {
-    RECT field = ControlHitRect(combo);
-    RECT list{combo.rect.left, field.bottom, combo.rect.right, combo.rect.bottom};
+    ControlState* state = ControlOf(combo.handle);
+    int full = state != nullptr ? state->droppedHeight : 0;
+    RECT list{combo.rect.left, combo.rect.bottom, combo.rect.right, combo.rect.top + full};
     // A window too short for its list still shows one row.
     int minimum = ComboItemHeight(combo) + 2;
     if (list.bottom - list.top < minimum) list.bottom = list.top + minimum;

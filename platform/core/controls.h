@@ -15,6 +15,8 @@ namespace oglw::plat {
 // Sets the icon a SS_ICON static shows: wParam is an MB_ICON* value. The
 // layer's own message, for the message box.
 constexpr UINT STM_SETICONKIND = WM_USER + 0x70;
+// The height of a combo box's closed field (wParam -1) or of a list row.
+constexpr UINT CB_GETITEMHEIGHT_MESSAGE = 0x0154;
 
 enum class ControlType { PushButton, DefPushButton, CheckBox, ComboBox, Static, Icon };
 
@@ -29,6 +31,9 @@ struct ControlState {
     int selection = -1;
     bool dropped = false;
     int hot = -1;  // highlighted row of the open list
+    // The height the combo was created with, list included; its window
+    // keeps only the closed field's height, as on the desktop.
+    int droppedHeight = 0;
     // Icon
     int iconKind = 0;
 };
@@ -39,8 +44,7 @@ void RegisterControlClasses();
 // The state of a control made by one of the classes above, else null.
 ControlState* ControlOf(HWND window);
 
-// Where the pointer hits a control, in its parent's client coordinates: the
-// closed field of a combo box, the whole window for the others.
+// Where the pointer hits a control, in its parent's client coordinates.
 RECT ControlHitRect(const WindowObject& control);
 // The rectangle of a combo box's open list, in its parent's client coordinates.
 RECT ComboListRect(const WindowObject& combo);

@@ -44,8 +44,13 @@ int RowAt(const WindowObject& combo, const ControlState& state, int x, int y) {
 }
 
 bool InField(const WindowObject& combo, int x, int y) {
-    RECT field = ControlHitRect(combo);
-    return x >= 0 && x < field.right - field.left && y >= 0 && y < field.bottom - field.top;
+    return x >= 0 && x < combo.rect.right - combo.rect.left && y >= 0 && y < combo.rect.bottom - combo.rect.top;
+}
+
+// The window keeps the closed field's height: one row of the font and a frame.
+void FitFieldToFont(HWND window, WindowObject* combo) {
+    combo->rect.bottom = combo->rect.top + ComboItemHeight(*combo) + 6;
+    RequestRepaint(window);
 }
 
 LRESULT KeyDown(HWND combo, ControlState* state, WPARAM key, bool alt) {
@@ -125,6 +130,7 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     if (message == WM_NCCREATE && combo != nullptr) {
         auto* state = new ControlState;
         state->type = ControlType::ComboBox;
+        state->droppedHeight = reinterpret_cast<const CREATESTRUCTA*>(lParam)->cy;
         combo->userData = reinterpret_cast<LONG_PTR>(state);
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -136,9 +142,12 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             delete state;
             combo->userData = 0;
             return DefWindowProcA(window, message, wParam, lParam);
+        case WM_CREATE:
+            FitFieldToFont(window, combo);
+            return 0;
         case WM_SETFONT:
             combo->font = (HFONT)wParam;
-            if (LOWORD(lParam) != 0) RequestRepaint(window);
+            FitFieldToFont(window, combo);
             return 0;
         case WM_GETFONT:
             return (LRESULT)combo->font;
@@ -178,6 +187,8 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case CB_SHOWDROPDOWN:
             Drop(window, state, wParam != 0);
             return TRUE;
+        case CB_GETITEMHEIGHT_MESSAGE:
+            return (INT_PTR)wParam == -1 ? combo->rect.bottom - combo->rect.top - 6 : ComboItemHeight(*combo);
         case CB_GETDROPPEDSTATE:
             return state->dropped ? TRUE : FALSE;
         case WM_KEYDOWN:

@@ -18,6 +18,10 @@ void RegisterDialogClasses() {
     RegisterControlClasses();
 }
 
+// The predefined classes exist from the start, as on the desktop, so a
+// program may create controls without a box.
+[[maybe_unused]] const bool kClassesRegistered = (RegisterDialogClasses(), true);
+
 bool ScriptSaysUnavailable() { return modalScript != nullptr && modalScript->unavailable(); }
 
 // The top-left corner that centres a window of `width` x `height` in the

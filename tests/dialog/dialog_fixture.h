@@ -1,0 +1,30 @@
+// A fresh headless desktop for each dialog test, with the shell's record at
+// its start-up values and the dialog font the shell makes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "headless/dialog_script.h"
+#include "headless/headless.h"
+#include "shell/shell.h"
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oglw::headless::Install();
+        oglw::headless::Reset();
+        oglw::headless::ResetDialogScript();
+        FrameworkState.instance = GetModuleHandleA(nullptr);
+        FrameworkState.fullScreen = 0;
+        FrameworkState.vsync = 1;
+        FrameworkState.multisample = 0;
+        FrameworkState.sampleCount = 4;
+        FrameworkState.dialogFont =
+            CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
+    }
+    void TearDown() override {
+        DeleteObject(FrameworkState.dialogFont);
+        FrameworkState.dialogFont = nullptr;
+        oglw::headless::ResetDialogScript();
+    }
+};
