@@ -39,20 +39,31 @@ float AdvanceOf(FT_Face face, FT_UInt index) {
     return static_cast<float>(face->glyph->advance.x) / 64.0f;
 }
 
+// A glyph without pixels (a blank, or a code the font lacks) still moves
+// the text on. Mesa refuses to compile an empty glBitmap (GL_OUT_OF_MEMORY),
+// so it is one clear pixel.
+void EmitBlank(float advance) {
+    static const GLubyte clear = 0;
+    glBitmap(1, 1, 0.0f, 0.0f, advance, 0.0f, &clear);
+}
+
 // Issues the glBitmap of one code into the list being compiled.
 void EmitGlyph(FT_Face face, uint64_t code, float missingAdvance, std::vector<GLubyte>& rows) {
     FT_UInt index = GlyphIndexForCode(face, code);
     if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
-        // A code the font lacks still moves the text on.
-        glBitmap(0, 0, 0.0f, 0.0f, missingAdvance, 0.0f, nullptr);
+        EmitBlank(missingAdvance);
         return;
     }
     FT_GlyphSlot slot = face->glyph;
+    if (slot->bitmap.width == 0 || slot->bitmap.rows == 0) {
+        EmitBlank(static_cast<float>(slot->advance.x) / 64.0f);
+        return;
+    }
     PackRows(slot->bitmap, rows);
     const float xorig = static_cast<float>(-slot->bitmap_left);
     const float yorig = static_cast<float>(int(slot->bitmap.rows) - slot->bitmap_top);  // baseline at the origin
     glBitmap(GLsizei(slot->bitmap.width), GLsizei(slot->bitmap.rows), xorig, yorig,
-             static_cast<float>(slot->advance.x) / 64.0f, 0.0f, rows.empty() ? nullptr : rows.data());
+             static_cast<float>(slot->advance.x) / 64.0f, 0.0f, rows.data());
 }
 
 }  // namespace

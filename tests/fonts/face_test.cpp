@@ -123,6 +123,7 @@ TEST(CreateFont, RecordsEveryArgumentAndCanFail) {
     EXPECT_EQ(oglw::plat::Lookup<FontObject>(font)->face, "");
     EXPECT_TRUE(DeleteObject(font));
 
+    ClearFaults();
     FailNthCall("CreateFontA", 1);
     EXPECT_EQ(CreateFontA(-32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"), nullptr);
     ClearFaults();
