@@ -17,6 +17,9 @@ namespace oglw::plat::dinput {
 // {00000000-0000-0000-C000-000000000046}
 const GUID kIUnknownIid = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
+namespace {
+
+// The device that `guid` names; false for any but the system keyboard and mouse.
 bool KindOfGuid(const GUID& guid, DeviceKind* kind) {
     if (SameGuid(guid, GUID_SysKeyboard)) {
         *kind = DeviceKind::Keyboard;
@@ -28,8 +31,6 @@ bool KindOfGuid(const GUID& guid, DeviceKind* kind) {
     }
     return false;
 }
-
-namespace {
 
 class DirectInput final : public IDirectInput8A {
 public:

@@ -20,9 +20,6 @@ constexpr int kMethodCount = 6;
 extern const GUID kIUnknownIid;
 bool SameGuid(const GUID& a, const GUID& b);
 
-// The device that `guid` names (GUID_SysKeyboard, GUID_SysMouse); false for any other.
-bool KindOfGuid(const GUID& guid, DeviceKind* kind);
-
 // Makes a system device of `kind` with one reference; null when the device
 // is absent from this desktop.
 IDirectInputDevice8A* CreateSystemDevice(DeviceKind kind);
@@ -31,8 +28,6 @@ IDirectInputDevice8A* CreateSystemDevice(DeviceKind kind);
 // data format of `kind` (what a program copies from c_dfDIKeyboard or
 // c_dfDIMouse). The address of the format does not matter.
 bool IsStandardFormat(DeviceKind kind, const DIDATAFORMAT& format);
-// The standard formats themselves, as the layer knows them.
-const DIDATAFORMAT& StandardFormat(DeviceKind kind);
 
 // -- script switches ------------------------------------------------------
 // Both devices exist until a script says otherwise.

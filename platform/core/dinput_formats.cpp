@@ -48,15 +48,15 @@ bool SameObject(const DIOBJECTDATAFORMAT& a, const DIOBJECTDATAFORMAT& b) {
     return SameObjectGuid(a.pguid, b.pguid) && a.dwOfs == b.dwOfs && a.dwType == b.dwType && a.dwFlags == b.dwFlags;
 }
 
+const DIDATAFORMAT& StandardFormat(DeviceKind kind) {
+    return kind == DeviceKind::Keyboard ? keyboardFormat : mouseFormat;
+}
+
 }  // namespace
 
 bool SameGuid(const GUID& a, const GUID& b) {
     return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
            std::equal(std::begin(a.Data4), std::end(a.Data4), std::begin(b.Data4));
-}
-
-const DIDATAFORMAT& StandardFormat(DeviceKind kind) {
-    return kind == DeviceKind::Keyboard ? keyboardFormat : mouseFormat;
 }
 
 bool IsStandardFormat(DeviceKind kind, const DIDATAFORMAT& format) {
