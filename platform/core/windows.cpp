@@ -229,7 +229,10 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                             int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    // The second entry names the class, so the log and the faults can tell a
+    // program's own windows from a box's controls.
     if (EnterCall("CreateWindowExA")) return nullptr;
+    if (EnterCall((std::string("CreateWindowExA ") + (className ? className : "")).c_str())) return nullptr;
     const WindowClass* wc = FindWindowClass(className);
     if (!wc) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);

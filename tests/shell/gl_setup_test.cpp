@@ -8,7 +8,7 @@
 #include "headless/headless.h"
 #include "shell/gl_setup.h"
 #include "shell/shell.h"
-#include "support/gl_strings.h"
+#include "support/gl_spy.h"
 #include "support/headless_gl.h"
 
 namespace hl = oglw::headless;

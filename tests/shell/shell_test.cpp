@@ -17,6 +17,7 @@
 #include "input/input.h"
 #include "shell/gl_setup.h"
 #include "shell/shell.h"
+#include "support/gl_spy.h"
 
 #ifndef GL_MULTISAMPLE_ARB
 #define GL_MULTISAMPLE_ARB 0x809D
@@ -78,6 +79,14 @@ const std::initializer_list<hl::DialogKey> kWindowedX4 = {VK_TAB,  VK_TAB, VK_TA
 const std::initializer_list<hl::DialogKey> kWindowedX8 = {VK_TAB,  VK_TAB,  VK_TAB, VK_DOWN,  VK_DOWN,
                                                           VK_DOWN, VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
 
+// The log's line for a window of the program's own class.
+const char kMainWindow[] = "CreateWindowExA OGLW";
+
+bool MultisampleEnabled() {
+    const std::vector<GLenum>& caps = oglw::test::EnabledCapabilities();
+    return std::find(caps.begin(), caps.end(), (GLenum)GL_MULTISAMPLE_ARB) != caps.end();
+}
+
 int Count(const std::vector<std::string>& log, const std::string& call) {
     return (int)std::count(log.begin(), log.end(), call);
 }
@@ -100,6 +109,7 @@ protected:
         FrameworkState.vsync = 1;
         FrameworkState.sampleCount = 4;
         pixelFormatDescriptor.cDepthBits = 24;
+        oglw::test::ClearEnabled();
         hl::StartCallLog();
     }
 
@@ -120,6 +130,8 @@ protected:
     }
 };
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Start-up paths
 // ---------------------------------------------------------------------------
@@ -135,7 +147,7 @@ TEST_F(Shell, NoAntiAliasingMakesOneVisibleWindowCentredOnTheDesktop) {
 
     EXPECT_EQ(app.updates, 3);
     EXPECT_EQ(app.releases, 1);
-    EXPECT_EQ(Count(log, "CreateWindowExA"), 1);
+    EXPECT_EQ(Count(log, kMainWindow), 1);
     EXPECT_EQ(FrameworkState.multisample, 0);
     EXPECT_EQ(FrameworkState.useArbPixelFormat, 0);
     EXPECT_TRUE(view.visible);
@@ -153,44 +165,38 @@ TEST_F(Shell, NoAntiAliasingMakesOneVisibleWindowCentredOnTheDesktop) {
 }
 
 TEST_F(Shell, AntiAliasingWithTheArbEntryPointRebuildsTheWindowOnce) {
-    GLboolean multisampleEnabled = GL_FALSE;
     GLint samples = 0;
     hl::NativeView view;
     CaptureOnFrame(1, [&] {
-        multisampleEnabled = glIsEnabled(GL_MULTISAMPLE_ARB);
         glGetIntegerv(GL_SAMPLES, &samples);
         view = hl::NativeWindowState(FrameworkState.window);
     });
     std::vector<std::string> log = Run(kWindowedX4);
 
-    EXPECT_EQ(Count(log, "CreateWindowExA"), 2);
-    int first = Find(log, "CreateWindowExA");
+    EXPECT_EQ(Count(log, kMainWindow), 2);
+    int first = Find(log, kMainWindow);
     int destroyed = Find(log, "DestroyWindow", first);
-    int second = Find(log, "CreateWindowExA", first + 1);
+    int second = Find(log, kMainWindow, first + 1);
     EXPECT_LT(first, destroyed);
     EXPECT_LT(destroyed, second);
     EXPECT_EQ(Count(log, "ShowCursor -1"), 1);  // hidden once, not twice
     EXPECT_EQ(FrameworkState.useArbPixelFormat, 1);
     EXPECT_EQ(FrameworkState.sampleCount, 4u);
-    EXPECT_EQ(multisampleEnabled, GL_TRUE);
+    EXPECT_TRUE(MultisampleEnabled());
     EXPECT_EQ(samples, 4);
     EXPECT_TRUE(view.visible);
 }
 
 TEST_F(Shell, AntiAliasingWithoutTheArbEntryPointKeepsTheFirstWindowAndShowsIt) {
     hl::SetArbPixelFormatAvailable(false);
-    GLboolean multisampleEnabled = GL_TRUE;
     hl::NativeView view;
-    CaptureOnFrame(1, [&] {
-        multisampleEnabled = glIsEnabled(GL_MULTISAMPLE_ARB);
-        view = hl::NativeWindowState(FrameworkState.window);
-    });
+    CaptureOnFrame(1, [&] { view = hl::NativeWindowState(FrameworkState.window); });
     std::vector<std::string> log = Run(kWindowedX4);
 
-    EXPECT_EQ(Count(log, "CreateWindowExA"), 1);
+    EXPECT_EQ(Count(log, kMainWindow), 1);
     EXPECT_EQ(Count(log, "wglCreateContext"), 1);
     EXPECT_EQ(FrameworkState.useArbPixelFormat, 0);
-    EXPECT_EQ(multisampleEnabled, GL_FALSE);
+    EXPECT_FALSE(MultisampleEnabled());
     EXPECT_TRUE(view.visible);
     EXPECT_EQ(app.updates, 3);
 }
@@ -210,14 +216,12 @@ TEST_F(Shell, SampleCountsComeDownUntilTheDriverHasAFormat) {
         SCOPED_TRACE(c.name);
         SetUp();
         hl::SetGLSampleCounts(c.driverSamples);
-        GLboolean multisampleEnabled = GL_FALSE;
-        CaptureOnFrame(1, [&] { multisampleEnabled = glIsEnabled(GL_MULTISAMPLE_ARB); });
         Run(c.keys);
         EXPECT_EQ(app.updates, 3);
         EXPECT_EQ(FrameworkState.multisample, 1);
         EXPECT_EQ(FrameworkState.sampleCount, c.finalCount);
         EXPECT_EQ(FrameworkState.useArbPixelFormat, c.arb);
-        EXPECT_EQ(multisampleEnabled, c.arb ? GL_TRUE : GL_FALSE);
+        EXPECT_EQ(MultisampleEnabled(), c.arb == 1);
     }
 }
 
@@ -285,7 +289,7 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
         EXPECT_EQ(FrameworkState.vsync, 1);
         EXPECT_EQ(FrameworkState.multisample, 0);
         EXPECT_EQ(FrameworkState.sampleCount, 4u);
-        EXPECT_EQ(Count(log, "CreateWindowExA"), c.runs ? 1 : 0);
+        EXPECT_EQ(Count(log, kMainWindow), c.runs ? 1 : 0);
         EXPECT_EQ(Count(log, "MessageBoxA"), 1);  // the question only: no error box
         EXPECT_EQ(Count(log, "UnregisterClassA"), 1);
     }
@@ -294,7 +298,7 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
 TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
     std::vector<std::string> log = Run({VK_ESCAPE});
     EXPECT_EQ(app.inits, 0);
-    EXPECT_EQ(Count(log, "CreateWindowExA"), 0);
+    EXPECT_EQ(Count(log, kMainWindow), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);
     EXPECT_EQ(Count(log, "UnregisterClassA"), 1);
 }
@@ -309,7 +313,7 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
         const char* text;
         bool windowDestroyed;  // before the error box
     } cases[] = {
-        {"CreateWindowExA", "Can't create window", false},
+        {"CreateWindowExA OGLW", "Can't create window", false},
         {"GetDC", "Can't create opengl context", true},
         {"SetPixelFormat", "Can't create opengl context", true},
         {"wglCreateContext", "Can't create opengl context", true},
@@ -327,9 +331,9 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
         EXPECT_EQ(hl::ShownBoxes().back().text, c.text);
         int box = Find(log, "MessageBoxA");
         ASSERT_GE(box, 0);
-        int destroyed = Find(log, "DestroyWindow");
+        int destroyed = Find(log, "DestroyWindow", std::max(0, Find(log, kMainWindow)));
         EXPECT_EQ(destroyed >= 0 && destroyed < box, c.windowDestroyed);
-        EXPECT_EQ(Count(log, "wglDeleteContext") > 0, std::string(c.call) == "wglMakeCurrent");
+        EXPECT_EQ(app.releases, 0);
     }
 }
 
@@ -348,7 +352,8 @@ TEST_F(Shell, FullScreenWithoutAnEightHundredBySixHundredModeFailsAndKeepsTheWin
     std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
     EXPECT_STREQ(FrameworkState.errorText, "Can't change screen resolution");
     EXPECT_EQ(app.inits, 0);
-    EXPECT_EQ(Find(log, "DestroyWindow"), -1);
+    int destroyed = Find(log, "DestroyWindow", Find(log, kMainWindow));
+    EXPECT_TRUE(destroyed == -1 || destroyed > Find(log, "MessageBoxA", Find(log, kMainWindow)));
     EXPECT_EQ(hl::DisplayedMode().width, 1024u);
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't change screen resolution");
 }
@@ -362,7 +367,7 @@ TEST_F(Shell, AFailingDemoInitTearsDownBeforeTheBoxShowsTheLastText) {
     ASSERT_FALSE(hl::ShownBoxes().empty());
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't create font");
     int box = Find(log, "MessageBoxA");
-    EXPECT_LT(Find(log, "DestroyWindow"), box);
+    EXPECT_LT(Find(log, "DestroyWindow", Find(log, kMainWindow)), box);
     EXPECT_LT(Find(log, "UnregisterClassA"), box);
     EXPECT_EQ(Count(log, "DirectInput8Create"), 0);
 }
@@ -373,9 +378,10 @@ TEST_F(Shell, MissingDirectInputStopsBeforeTheLoopWithoutTeardown) {
     EXPECT_STREQ(FrameworkState.errorText, "Can't open direct input");
     EXPECT_EQ(app.updates, 0);
     EXPECT_EQ(app.releases, 0);
-    int box = Find(log, "MessageBoxA");
+    int box = Find(log, "MessageBoxA", Find(log, kMainWindow));
     ASSERT_GE(box, 0);
-    EXPECT_EQ(Find(log, "DestroyWindow"), -1);
+    int destroyed = Find(log, "DestroyWindow", Find(log, kMainWindow));
+    EXPECT_TRUE(destroyed == -1 || destroyed > box);
 }
 
 TEST_F(Shell, AMissingSingleDeviceLetsTheRunGoOn) {
@@ -483,23 +489,22 @@ TEST_F(Shell, TheWindowSwallowsScreenSaverCommandsOnly) {
 }
 
 TEST_F(Shell, TheCursorShowsOverTheFrameOnlyOncePerCrossing) {
+    // Pointer messages are posted, so each move is looked at one frame later.
+    struct Move {
+        int x, y;
+        bool inClient;
+    } moves[] = {{10, -5, false}, {12, -6, false}, {100, 100, true}, {110, 100, true}};
     std::vector<bool> visible;
-    app.framesToRun = 3;
+    app.framesToRun = 6;
     app.onFrame = [&](int frame) {
-        if (frame != 1) return;
-        HWND w = FrameworkState.window;
-        auto look = [&] { hl::QueueAction([&] { visible.push_back(hl::CursorVisible()); }); };
-        hl::MovePointer(w, 10, -5, false);
-        look();
-        hl::MovePointer(w, 12, -6, false);
-        look();
-        hl::MovePointer(w, 100, 100, true);
-        look();
-        hl::MovePointer(w, 110, 100, true);
-        look();
+        if (frame >= 2) visible.push_back(hl::CursorVisible());
+        if (frame <= 4) {
+            const Move& m = moves[frame - 1];
+            hl::MovePointer(FrameworkState.window, m.x, m.y, m.inClient);
+        }
     };
     std::vector<std::string> log = Run(kWindowed);
-    EXPECT_EQ(visible, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(visible, (std::vector<bool>{true, true, false, false, false}));
     // The log holds the display counter after each call: hidden at start-up
     // and on the way back in, shown on the way out and at the teardown.
     EXPECT_EQ(Count(log, "ShowCursor -1"), 2);

@@ -1,14 +1,18 @@
-#include "support/gl_strings.h"
+#include "support/gl_spy.h"
 
 #include <dlfcn.h>
-
-#include <GL/gl.h>
 
 namespace {
 
 bool replaced = false;
 const char* replacement = nullptr;
 int queries = 0;
+std::vector<GLenum> enabled;
+
+template <typename Fn>
+Fn Next(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
 
 }  // namespace
 
@@ -27,14 +31,28 @@ void RestoreExtensionsString() {
 
 int ExtensionsStringQueries() { return queries; }
 
+const std::vector<GLenum>& EnabledCapabilities() { return enabled; }
+void ClearEnabled() { enabled.clear(); }
+
 }  // namespace oglw::test
 
-extern "C" const GLubyte* GLAPIENTRY glGetString(GLenum name) {
+extern "C" {
+
+const GLubyte* GLAPIENTRY glGetString(GLenum name) {
     using Fn = const GLubyte*(GLAPIENTRY*)(GLenum);
-    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glGetString"));
+    static const Fn real = Next<Fn>("glGetString");
     if (name == GL_EXTENSIONS) {
         ++queries;
         if (replaced) return reinterpret_cast<const GLubyte*>(replacement);
     }
     return real(name);
 }
+
+void GLAPIENTRY glEnable(GLenum capability) {
+    using Fn = void(GLAPIENTRY*)(GLenum);
+    static const Fn real = Next<Fn>("glEnable");
+    enabled.push_back(capability);
+    real(capability);
+}
+
+}  // extern "C"

@@ -1,14 +1,24 @@
-// The driver's extension string, replaced on request. A test program that
-// calls SetExtensionsString links in a glGetString that answers
-// GL_EXTENSIONS with the given text (null: no string at all) and forwards
-// everything else, and every call after RestoreExtensionsString, to the driver.
+// A look at what a program asks of the GL driver. A test program that calls
+// one of these functions links in a glGetString that can answer
+// GL_EXTENSIONS with a given text, and a glEnable that records its
+// capabilities; both forward everything else to the driver.
 #pragma once
+
+#include <vector>
+
+#include <GL/gl.h>
 
 namespace oglw::test {
 
+// glGetString(GL_EXTENSIONS) answers `extensions` (null: no string at all)
+// until RestoreExtensionsString.
 void SetExtensionsString(const char* extensions);
 void RestoreExtensionsString();
 // glGetString(GL_EXTENSIONS) calls made since the last Set or Restore.
 int ExtensionsStringQueries();
+
+// Every capability passed to glEnable since the last ClearEnabled.
+const std::vector<GLenum>& EnabledCapabilities();
+void ClearEnabled();
 
 }  // namespace oglw::test
