@@ -1,0 +1,146 @@
+// The options dialog on a real X server: drawn by the layer, answered with
+// xdotool's keys and pointer, looked at in xwd screenshots.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/x11_harness.h"
+
+using namespace std::chrono_literals;
+using namespace oglw::test;
+
+namespace {
+
+const char kCaption[] = "Written by Vellquarin.";
+
+std::string DialogApp() { return BinaryDir() + "/tests/dialog/options_dialog_app"; }
+
+// Ink: the black of text and check marks (edges are grey, the face light).
+bool Ink(uint32_t p) { return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90; }
+
+struct Box {
+    int left, top, right, bottom;  // client coordinates
+};
+
+class DialogOnX11 : public ::testing::Test {
+protected:
+    void Start(const std::string& app) {
+        ASSERT_TRUE(x.ok());
+        program = std::make_unique<Program>(app, std::vector<std::string>{}, x.display(), BinaryDir());
+        ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow(x.display(), kCaption)).empty(); }, 15s))
+            << program->Stderr();
+        std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), window);
+        ASSERT_TRUE(g);
+        client = *g;
+        // Drawn once mapped: wait for the face colour.
+        ASSERT_TRUE(WaitUntil([&] { return Shot() && Near(At(5, 5), 0xF0, 0xF0, 0xF0); }, 10s));
+    }
+
+    bool Shot() {
+        shot = TakeScreenshot(x.display());
+        return shot.has_value();
+    }
+    uint32_t At(int cx, int cy) const { return shot->At(client.x + cx, client.y + cy); }
+    bool HasInk(const Box& b) const {
+        for (int cy = b.top; cy < b.bottom; ++cy)
+            for (int cx = b.left; cx < b.right; ++cx)
+                if (Ink(At(cx, cy))) return true;
+        return false;
+    }
+    void Keys(const std::vector<std::string>& keys) { SendKeys(x.display(), keys); }
+    void ClickAt(int cx, int cy) {
+        MoveMouse(x.display(), client.x + cx, client.y + cy);
+        Click(x.display(), 1);
+    }
+    std::string Finish() {
+        EXPECT_EQ(program->Wait(10s), std::optional<int>(0));
+        return program->Stdout();
+    }
+
+    Xvfb x{"1024x768x24"};
+    std::unique_ptr<Program> program;
+    std::string window;
+    WindowGeometry client;
+    std::optional<Screenshot> shot;
+};
+
+// The controls' texts, each inside its own rectangle, and the check marks.
+const Box kLabel{10, 13, 90, 28};
+const Box kComboText{92, 12, 160, 28};
+const Box kFullScreenText{107, 38, 190, 52};
+const Box kVsyncText{107, 55, 190, 69};
+const Box kFullScreenMark{91, 38, 103, 51};
+const Box kVsyncMark{91, 55, 103, 68};
+const Box kOkText{46, 80, 113, 95};
+const Box kCancelText{125, 80, 192, 95};
+const Box kEmpty{10, 34, 85, 70};
+
+TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
+    Start(DialogApp());
+    EXPECT_NEAR(client.width, 200, 10);
+    EXPECT_NEAR(client.height, 103, 10);
+    EXPECT_NEAR(client.x + client.width / 2, 512, 4);
+    EXPECT_NEAR(client.y + client.height / 2, 384, 16);
+
+    for (const Box& b : {kLabel, kComboText, kFullScreenText, kVsyncText, kFullScreenMark, kVsyncMark, kOkText,
+                         kCancelText}) {
+        SCOPED_TRACE(::testing::Message() << "box at " << b.left << ", " << b.top);
+        EXPECT_TRUE(HasInk(b));
+    }
+    EXPECT_FALSE(HasInk(kEmpty));
+
+    // Ok, Cancel, the combo box, then Full Screen: Space clears its mark.
+    Keys({"Tab", "Tab", "Tab", "Tab", "space"});
+    EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kFullScreenMark); }, 5s));
+    EXPECT_TRUE(HasInk(kVsyncMark));
+
+    // Back to the combo box: two steps down pick "x4"; Enter presses Ok.
+    Keys({"shift+Tab", "Down", "Down", "Return"});
+    EXPECT_EQ(Finish(), "result 2 fullScreen 0 vsync 1 multisample 1 sampleCount 4\n");
+}
+
+TEST_F(DialogOnX11, TheListOpensPastTheDialogsEdgeAndThePointerPicksFromIt) {
+    Start(DialogApp());
+    const int column = 175;  // inside the list, right of its texts
+    const int below = client.height + 8;
+    ASSERT_FALSE(Near(At(column, below), 0xFF, 0xFF, 0xFF));
+
+    ClickAt(130, 18);
+    // The open list: white rows below the dialog, the selection's row (the
+    // first) blue; it is found from below, under the closed field.
+    ASSERT_TRUE(WaitUntil([&] { return Shot() && Near(At(column, below), 0xFF, 0xFF, 0xFF); }, 5s));
+    auto blue = [&](int cy) { return Near(At(column, cy), 0x00, 0x78, 0xD7, 24); };
+    int rowBottom = below;
+    while (rowBottom > 0 && !blue(rowBottom - 1)) --rowBottom;
+    int rowTop = rowBottom;
+    while (rowTop > 0 && blue(rowTop - 1)) --rowTop;
+    ASSERT_GT(rowBottom, rowTop);
+    int rowHeight = rowBottom - rowTop;
+    ClickAt(column, rowTop + 3 * rowHeight + rowHeight / 2);  // "x6"
+    ASSERT_TRUE(WaitUntil([&] { return Shot() && !Near(At(column, below), 0xFF, 0xFF, 0xFF); }, 5s));
+
+    ClickAt(97, 61);  // the VSync box
+    EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kVsyncMark); }, 5s));
+    ClickAt(79, 87);  // Ok
+    EXPECT_EQ(Finish(), "result 2 fullScreen 1 vsync 0 multisample 1 sampleCount 6\n");
+}
+
+TEST_F(DialogOnX11, EscapeEndsTheDialogWithResultOneAndTheOptionsUntouched) {
+    Start(DialogApp());
+    Keys({"Tab", "Tab", "Tab", "Down", "Escape"});
+    EXPECT_EQ(Finish(), "result 1 fullScreen 0 vsync 1 multisample 0 sampleCount 4\n");
+}
+
+// The real shell asks first: its dialog is up before any main window, and
+// Escape there ends the program with neither a window nor a box.
+TEST_F(DialogOnX11, TheShellShowsTheDialogBeforeItsWindowAndEscapeEndsIt) {
+    Start(BinaryDir() + "/tests/e2e/shell_app");
+    EXPECT_LT(client.width, 300);
+    EXPECT_TRUE(HasInk(kOkText));
+    Keys({"Escape"});
+    EXPECT_EQ(program->Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(program->Stdout(), "error (none)\n");
+    EXPECT_EQ(FindWindow(x.display(), kCaption), "");
+}
+
+}  // namespace
