@@ -17,6 +17,10 @@ HeadlessWindow* W(NativeWindow* w) { return reinterpret_cast<HeadlessWindow*>(w)
 HeadlessContext* C(NativeContext* c) { return reinterpret_cast<HeadlessContext*>(c); }
 
 bool Init() {
+    // Made now, so they outlive the exit-time Terminate that the core
+    // registers right after this.
+    Screen();
+    Actions();
     StartEgl();  // a desktop without GL still has windows
     return true;
 }

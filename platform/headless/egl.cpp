@@ -100,13 +100,11 @@ bool StartEgl() {
     return true;
 }
 
+// The display stays initialised: terminating it at exit unloads the driver
+// while its own exit handlers are still to run.
 void StopEgl() {
     Egl& e = E();
-    if (e.display != EGL_NO_DISPLAY) {
-        eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglTerminate(e.display);
-    }
-    e = Egl{};
+    if (e.display != EGL_NO_DISPLAY) eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 int EglConfigs(plat::GLConfig* out, int capacity) {

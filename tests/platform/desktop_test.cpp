@@ -41,6 +41,7 @@ protected:
         window = CreateWindowExA(0, "desk", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
     }
+    void TearDown() override { hl::Reset(); }
     HWND window = nullptr;
 };
 

@@ -59,7 +59,10 @@ protected:
         wc.lpszClassName = "rec";
         ASSERT_NE(RegisterClassExA(&wc), 0);
     }
-    void TearDown() override { hook = nullptr; }
+    void TearDown() override {
+        hook = nullptr;
+        hl::Reset();
+    }
 
     static HWND Make(DWORD style, int w = 806, int h = 625, HWND parent = nullptr, int id = 0) {
         return CreateWindowExA(0, "rec", "title", style, 10, 20, w, h, parent,
@@ -196,7 +199,7 @@ TEST_F(WindowsTest, WaitMessageReturnsForQueuedMessageAndBlocksUntilADesktopEven
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    std::thread user([w] {
+    std::thread user([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         hl::FocusOtherApplication();
     });
