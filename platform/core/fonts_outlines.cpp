@@ -156,11 +156,15 @@ void InstallCallbacks(GLUtesselator* tess) {
     // A contour GLU cannot take leaves that part of the face unfilled; the
     // rest of the glyph is still made.
     auto error = +[](GLenum) {};
+    // With an edge-flag callback GLU hands out separate triangles only: Mesa
+    // was seen to leak the vertex stores of compiled triangle fans and strips.
+    auto edgeFlag = +[](GLboolean) {};
     gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<TessCallback>(begin));
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(vertex));
     gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<TessCallback>(end));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(combine));
     gluTessCallback(tess, GLU_TESS_ERROR, reinterpret_cast<TessCallback>(error));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG, reinterpret_cast<TessCallback>(edgeFlag));
 }
 
 // The walls between the faces, one quad strip a contour, facing outward.

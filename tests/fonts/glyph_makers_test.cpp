@@ -235,14 +235,14 @@ TEST_F(OutlineTest, EachGlyphAdvancesTheMatrixByItsMetrics) {
     std::memset(metrics, 0xAB, sizeof metrics);
     ASSERT_TRUE(wglUseFontOutlinesA(dc_, 0, 256, base_, 0.001f, 0.2f, WGL_FONT_POLYGONS, metrics));
 
-    const GLYPHMETRICSFLOAT& h = metrics['H'];
+    const GLYPHMETRICSFLOAT& h = metrics[size_t{'H'}];
     EXPECT_NEAR(h.gmfCellIncX, 0.6f, 0.005f) << "Liberation Mono's cells are 0.6 em";
     EXPECT_EQ(h.gmfCellIncY, 0.0f);
     EXPECT_NEAR(h.gmfBlackBoxY, 0.66f, 0.05f);
     EXPECT_NEAR(h.gmfptGlyphOrigin.y, h.gmfBlackBoxY, 0.01f) << "H stands on the baseline";
     EXPECT_GT(h.gmfptGlyphOrigin.x, 0.0f);
     EXPECT_LT(h.gmfptGlyphOrigin.x + h.gmfBlackBoxX, h.gmfCellIncX);
-    EXPECT_LT(metrics['g'].gmfptGlyphOrigin.y, metrics['g'].gmfBlackBoxY) << "g hangs below the baseline";
+    EXPECT_LT(metrics[size_t{'g'}].gmfptGlyphOrigin.y, metrics[size_t{'g'}].gmfBlackBoxY) << "g hangs below the baseline";
     EXPECT_EQ(metrics[0].gmfBlackBoxX, 0.0f) << "a code without a glyph";
     EXPECT_NEAR(metrics[0].gmfCellIncX, 0.6f, 0.005f);
 
@@ -253,7 +253,7 @@ TEST_F(OutlineTest, EachGlyphAdvancesTheMatrixByItsMetrics) {
     glCallLists(3, GL_UNSIGNED_BYTE, text);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    EXPECT_NEAR(m[12], h.gmfCellIncX + metrics[0].gmfCellIncX + metrics['W'].gmfCellIncX, 1e-5f);
+    EXPECT_NEAR(m[12], h.gmfCellIncX + metrics[0].gmfCellIncX + metrics[size_t{'W'}].gmfCellIncX, 1e-5f);
     EXPECT_EQ(m[13], 0.0f);
     EXPECT_EQ(m[14], 0.0f);
     glLoadIdentity();
