@@ -225,6 +225,20 @@ TEST_F(OutlineTest, SolidsHaveFrontBackAndSidesFacingOut) {
             EXPECT_NEAR(b.Width(), row.width, 3) << row.what;
         }
     }
+    // Seen from the side with depth testing, the nearest wall shows: the outer
+    // wall at the glyph's left edge, not the hole's wall behind it, so the
+    // walls face out. Window depth is 0.5 + x / 4 here (eye z = -x, ortho -2 to 2).
+    const Box front = LitBox(DrawOutline(base_ + 'O', 0, true));
+    const double leftEdge = (front.left + 0.5 - 100.0) / 500.0;
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const Box side = LitBox(DrawOutline(base_ + 'O', 90, true));
+    glDisable(GL_DEPTH_TEST);
+    float depth = 1.0f;
+    glReadPixels((side.left + side.right) / 2, kFrameHeight - 1 - (side.top + side.bottom) / 2, 1, 1,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_NEAR(depth, 0.5 + leftEdge / 4.0, 0.006) << "the side shows the wall at x = " << (depth - 0.5) * 4.0;
+
     Box flat = LitBox(DrawOutline(lines + 'O', 90, false));
     EXPECT_LE(flat.Width(), 2) << "line glyphs lie flat at z = 0";
     glDeleteLists(lines, 256);
