@@ -83,16 +83,17 @@ FontFile ResolveFontFile(const FontObject& font) {
 }
 
 std::string ResolveFontPattern(const std::string& face, int weight, bool italic) {
-    Pattern match = MatchFace(face, weight, italic, 0);
-    FcChar8* family = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch || !family)
-        family = reinterpret_cast<FcChar8*>(const_cast<char*>("sans-serif"));
+    std::string family = "sans-serif";
     int fcWeight = FontconfigWeight(weight);
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &fcWeight);
     int slant = italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-    return std::string(reinterpret_cast<const char*>(family)) + ":weight=" + std::to_string(fcWeight) +
-           ":slant=" + std::to_string(slant);
+    if (Pattern match = MatchFace(face, weight, italic, 0)) {
+        FcChar8* matched = nullptr;
+        if (FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) == FcResultMatch && matched)
+            family = reinterpret_cast<const char*>(matched);
+        FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &fcWeight);
+        FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
+    }
+    return family + ":weight=" + std::to_string(fcWeight) + ":slant=" + std::to_string(slant);
 }
 
 uint32_t AnsiCodePoint(uint8_t code) {

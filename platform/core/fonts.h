@@ -4,7 +4,8 @@
 // A face name is found the way Windows finds a substitute for a face it
 // lacks: fontconfig's aliases map "Courier New" to its metric-compatible
 // Liberation Mono, "MS Sans Serif" to a sans face, and an unknown name to
-// the default face. The weight picks the bold face from 600 up, as GDI does.
+// the default face. The weight picks the family's nearest weight (700 its
+// bold face).
 #pragma once
 
 #include <cstdint>
