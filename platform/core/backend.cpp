@@ -54,6 +54,16 @@ bool InstallBackend(const BackendFunctions* backend) {
     return true;
 }
 
+bool TryStartBackend() {
+    BackendSlot& s = Slot();
+    if (!s.installed) s.installed = &X11Backend();
+    if (s.started) return !s.lost;
+    if (s.installed->init && !s.installed->init()) return false;
+    s.started = true;
+    std::atexit(TerminateAtExit);
+    return true;
+}
+
 bool BackendInstalled() { return Slot().installed != nullptr; }
 
 void MarkDisplayLost() { Slot().lost = true; }

@@ -209,4 +209,4 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return ShowMessageBox(owner, text, caption, type);
 }
 
-bool oglw::plat::DisplayAvailable() { return !DisplayLost(); }
+bool oglw::plat::DisplayAvailable() { return !DisplayLost() && TryStartBackend(); }

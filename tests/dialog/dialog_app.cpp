@@ -1,6 +1,10 @@
 // Runs the start-up options dialog on the desktop, as the shell does, and
-// reports its result and the options it left on standard output.
+// reports its result and the options it left on standard output; with
+// "--box TYPE" it shows the shell's question box of that MB_ type instead
+// and reports the answer.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "shell/options_dialog.h"
 #include "shell/shell.h"
@@ -10,7 +14,14 @@ void DemoUpdate(float) {}
 void DemoRender() {}
 void DemoRelease() {}
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--box") == 0) {
+        int answer = MessageBoxA(nullptr, "Run in fullscreen ?", "Written by Vellquarin.",
+                                 (UINT)std::strtoul(argv[2], nullptr, 0));
+        std::printf("answer %d\n", answer);
+        std::fflush(stdout);
+        ExitProcess(0);
+    }
     FrameworkState.instance = GetModuleHandleA(nullptr);
     FrameworkState.dialogFont =
         CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");

@@ -1,7 +1,9 @@
-// The options dialog on a real X server: drawn by the layer, answered with
-// xdotool's keys and pointer, looked at in xwd screenshots.
+// The options dialog and message boxes on a real X server: drawn by the
+// layer, answered with xdotool's keys and pointer, looked at in xwd
+// screenshots.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "support/x11_harness.h"
@@ -13,7 +15,7 @@ namespace {
 
 const char kCaption[] = "Written by Vellquarin.";
 
-std::string DialogApp() { return BinaryDir() + "/tests/dialog/options_dialog_app"; }
+std::string DialogApp() { return BinaryDir() + "/tests/dialog/dialog_app"; }
 
 // Ink: the black of text and check marks (edges are grey, the face light).
 bool Ink(uint32_t p) { return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90; }
@@ -23,10 +25,10 @@ struct Box {
 };
 
 class DialogOnX11 : public ::testing::Test {
-protected:
-    void Start(const std::string& app) {
+public:
+    void Start(const std::string& app, const std::vector<std::string>& args = {}) {
         ASSERT_TRUE(x.ok());
-        program = std::make_unique<Program>(app, std::vector<std::string>{}, x.display(), BinaryDir());
+        program = std::make_unique<Program>(app, args, x.display(), BinaryDir());
         ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow(x.display(), kCaption)).empty(); }, 15s))
             << program->Stderr();
         std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), window);
@@ -141,6 +143,37 @@ TEST_F(DialogOnX11, TheShellShowsTheDialogBeforeItsWindowAndEscapeEndsIt) {
     EXPECT_EQ(program->Wait(10s), std::optional<int>(0));
     EXPECT_EQ(program->Stdout(), "error (none)\n");
     EXPECT_EQ(FindWindow(x.display(), kCaption), "");
+}
+
+// The shell's question box: its icon and text drawn, Tab and Enter answer,
+// and so do Escape and a click on a button.
+TEST_F(DialogOnX11, TheQuestionBoxAnswersTheKeyboardAndThePointer) {
+    struct Case {
+        const char* how;
+        std::function<void(DialogOnX11&)> answer;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"Tab and Enter", [](DialogOnX11& t) { t.Keys({"Tab", "Return"}); }, "answer 7\n"},
+        {"Escape", [](DialogOnX11& t) { t.Keys({"Escape"}); }, "answer 2\n"},
+        // The middle one of three centred buttons is "No".
+        {"a click", [](DialogOnX11& t) { t.ClickAt(t.client.width / 2, t.client.height - 23); }, "answer 7\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Start(DialogApp(), {"--box", "0x23"});
+        EXPECT_TRUE(Near(At(17, 28), 0x1F, 0x5F, 0xBF, 24));  // the question mark's disc
+        EXPECT_TRUE(HasInk(Box{56, 12, client.width - 12, client.height - 47}));
+        c.answer(*this);
+        EXPECT_EQ(Finish(), c.printed);
+    }
+}
+
+TEST(DialogWithoutDisplay, TheBoxGoesToStandardErrorAndAnswersItsDefault) {
+    Program program(DialogApp(), {"--box", "0x23"}, "", BinaryDir());
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(program.Stdout(), "answer 6\n");
+    EXPECT_NE(program.Stderr().find("Written by Vellquarin.: Run in fullscreen ?"), std::string::npos);
 }
 
 }  // namespace
