@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -199,6 +202,8 @@ TEST_F(WindowsTest, WaitMessageReturnsForQueuedMessageAndBlocksUntilADesktopEven
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    timespec cpuBefore{}, cpuAfter{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
     std::thread user([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         hl::FocusOtherApplication();
@@ -206,8 +211,12 @@ TEST_F(WindowsTest, WaitMessageReturnsForQueuedMessageAndBlocksUntilADesktopEven
     Take();
     EXPECT_TRUE(WaitMessage());
     const auto waited = Clock::now() - start;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
     user.join();
     EXPECT_GE(waited, std::chrono::milliseconds(60));
+    // Blocked, not spinning: the wait used next to no processor time.
+    const double cpuMs = (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, 30.0);
     EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_ACTIVATE, WA_INACTIVE, 0}, {w, WM_KILLFOCUS, 0, 0}}));
 }
 
@@ -354,6 +363,34 @@ TEST_F(WindowsTest, CreationRefusedByTheProcedureOrByAFaultLeavesNoWindow) {
     const auto log = hl::CallLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "CreateWindowExA"), 3);
     EXPECT_EQ(log.front(), "CreateWindowExA");
+}
+
+using WindowsDeathTest = WindowsTest;
+
+TEST_F(WindowsDeathTest, LosingTheDisplayEndsTheProgramWithOneLineAndExitCodeZero) {
+    EXPECT_EXIT(
+        {
+            Make(kWindowed | WS_VISIBLE);
+            hl::LoseDisplay();
+            Pump();
+        },
+        ::testing::ExitedWithCode(0), "lost the connection to the display");
+}
+
+TEST_F(WindowsDeathTest, ExitProcessGivesTheDesktopItsModeBack) {
+    EXPECT_EXIT(
+        {
+            // Runs after the layer's own exit handler, registered later.
+            std::atexit([] { std::fprintf(stderr, "mode at exit %ux%u\n", hl::DisplayedMode().width, hl::DisplayedMode().height); });
+            DEVMODEA mode{};
+            mode.dmSize = sizeof mode;
+            mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+            mode.dmPelsWidth = 800;
+            mode.dmPelsHeight = 600;
+            if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) std::_Exit(3);
+            ExitProcess(0);
+        },
+        ::testing::ExitedWithCode(0), "mode at exit 1024x768");
 }
 
 }  // namespace
