@@ -49,7 +49,11 @@ void ModalLoop(HWND box, DialogData* data) {
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                PostMessageA(msg.hwnd, WM_QUIT, msg.wParam, msg.lParam);
+                if (msg.hwnd != nullptr) {
+                    PostMessageA(msg.hwnd, WM_QUIT, msg.wParam, msg.lParam);
+                } else {
+                    PostQuitMessage((int)msg.wParam);
+                }
                 break;
             }
             if (!HandleDialogMessage(box, msg)) DispatchMessageA(&msg);

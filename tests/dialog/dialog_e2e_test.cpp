@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "support/x11_harness.h"
 
@@ -127,8 +128,11 @@ TEST_F(DialogOnX11, TheListOpensPastTheDialogsEdgeAndThePointerPicksFromIt) {
     EXPECT_EQ(Finish(), "result 2 fullScreen 1 vsync 0 multisample 1 sampleCount 6\n");
 }
 
-TEST_F(DialogOnX11, EscapeEndsTheDialogWithResultOneAndTheOptionsUntouched) {
+TEST_F(DialogOnX11, AWaitingDialogUsesNoProcessorTimeAndEscapeEndsItWithResultOne) {
     Start(DialogApp());
+    std::chrono::milliseconds before = program->CpuTime();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT((program->CpuTime() - before).count(), 100);
     Keys({"Tab", "Tab", "Tab", "Down", "Escape"});
     EXPECT_EQ(Finish(), "result 1 fullScreen 0 vsync 1 multisample 0 sampleCount 4\n");
 }

@@ -189,6 +189,17 @@ TEST_F(DialogTest, ADialogThatCannotBeMadeGivesZeroWithoutCallingTheProcedure) {
     }
 }
 
+// A control that cannot be made leaves a null handle; a command without a
+// sender (Enter with no default button) is not taken for that button.
+TEST_F(DialogTest, WithoutItsOkButtonTheDialogIsNotAcceptedByACommandWithoutSender) {
+    FailNthCall("CreateWindowExA", 2);  // the box is the first, Ok the second
+    QueueDialogKeys({VK_RETURN, VK_ESCAPE});
+    EXPECT_EQ(RunShellDialog(), 1);
+    EXPECT_EQ(okButton, nullptr);
+    EXPECT_NE(cancelButton, nullptr);
+    EXPECT_EQ(CurrentOptions(), kStart);
+}
+
 // What the template says, read back after the dialog ran.
 TEST_F(DialogTest, TheTemplateHoldsTheStyleTheSizeInDialogUnitsAndThreeZeroWords) {
     SetDesktopSize(1024, 768);
@@ -213,6 +224,13 @@ TEST_F(DialogTest, TheTemplateHoldsTheStyleTheSizeInDialogUnitsAndThreeZeroWords
     EXPECT_EQ(optionsTemplate.title, 0);
     static_assert(sizeof(OptionsTemplateRecord) == 24 && alignof(OptionsTemplateRecord) == 4);
     static_assert(offsetof(OptionsTemplateRecord, menu) == 18);
+}
+
+TEST_F(DialogTest, SizesBeyondTheTemplatesSixteenBitsAreHeldAtItsEdge) {
+    QueueDialogKeys({VK_ESCAPE});
+    ASSERT_EQ(ShowOptionsDialog(0, 0, 100000, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 0), 1);
+    EXPECT_EQ(optionsTemplate.header.cx, 32767);
+    EXPECT_EQ(optionsTemplate.header.x, 0);
 }
 
 TEST(DialogUnits, PixelsBecomeDialogUnitsByTruncatingDivision) {
