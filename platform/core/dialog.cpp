@@ -43,24 +43,31 @@ void FinishModal(HWND box, DialogData* data) {
 
 // Pumps until the box ends. Messages for every window keep flowing; the
 // box's own keys and pointer go through the dialog keyboard interface.
-// A quit message ends the loop and is posted again for the program's loop.
+// A quit message does not take the box away before the user has seen it
+// (an error box shown while a quit is pending would vanish unread): it is
+// held, and posted again once the box has ended, for the program's loop.
 void ModalLoop(HWND box, DialogData* data) {
+    bool quitHeld = false;
+    MSG quit{};
     while (!data->ended && !data->destroyed) {
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                if (msg.hwnd != nullptr) {
-                    PostMessageA(msg.hwnd, WM_QUIT, msg.wParam, msg.lParam);
-                } else {
-                    PostQuitMessage((int)msg.wParam);
-                }
-                break;
+                if (!quitHeld) quit = msg;
+                quitHeld = true;
+                continue;
             }
             if (!HandleDialogMessage(box, msg)) DispatchMessageA(&msg);
             continue;
         }
         if (modalScript != nullptr && modalScript->deliverNext(box)) continue;
         WaitMessage();
+    }
+    if (!quitHeld) return;
+    if (quit.hwnd != nullptr) {
+        PostMessageA(quit.hwnd, WM_QUIT, quit.wParam, quit.lParam);
+    } else {
+        PostQuitMessage((int)quit.wParam);
     }
 }
 

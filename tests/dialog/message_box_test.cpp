@@ -94,4 +94,16 @@ TEST_F(DialogTest, TheBoxKeepsOtherWindowsMessagesFlowingAndDisablesItsOwnerMean
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// A quit posted while a box is up waits for the box: the user still sees
+// it and answers it, and the quit then reaches the program's own loop.
+TEST_F(DialogTest, AQuitPostedMeanwhileWaitsUntilTheBoxIsAnswered) {
+    PostQuitMessage(3);
+    QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "Can't create sprite", "Written by Vellquarin.", MB_YESNO), IDNO);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
 }  // namespace
