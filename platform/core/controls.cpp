@@ -76,9 +76,12 @@ LRESULT CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, b
             return result;
         }
         case WM_SETFOCUS:
-        case WM_KILLFOCUS:
         case WM_ENABLE:
             RequestRepaint(window);
+            return 0;
+        case WM_KILLFOCUS:
+            RequestRepaint(window);
+            *handled = false;  // a held button lets go too
             return 0;
         default:
             *handled = false;
@@ -144,6 +147,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             }
             return 0;
         case WM_KILLFOCUS:
+            state->tracking = false;
             SetPressed(window, state, false);
             return 0;
         case WM_LBUTTONDOWN:

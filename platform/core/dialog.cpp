@@ -128,7 +128,7 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     // cannot be made never calls it.
     if (data->ready && data->procedure != nullptr) {
         INT_PTR handled = data->procedure(window, message, wParam, lParam);
-        if (handled != 0) return message == WM_INITDIALOG ? handled : (LRESULT)handled;
+        if (handled != 0) return (LRESULT)handled;
     }
     return DefaultDialogMessage(window, data, message, wParam, lParam);
 }
