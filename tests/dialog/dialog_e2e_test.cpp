@@ -137,6 +137,16 @@ TEST_F(DialogOnX11, AWaitingDialogUsesNoProcessorTimeAndEscapeEndsItWithResultOn
     EXPECT_EQ(Finish(), "result 1 fullScreen 0 vsync 1 multisample 0 sampleCount 4\n");
 }
 
+// Under a window manager the dialog is framed; the frame's close button
+// ends it like Cancel.
+TEST_F(DialogOnX11, TheWindowManagersCloseButtonEndsTheDialogWithResultOne) {
+    if (!x.StartWindowManager()) GTEST_SKIP() << "no window manager installed";
+    Start(DialogApp());
+    EXPECT_TRUE(HasInk(kOkText));
+    ASSERT_TRUE(RequestWindowClose(x.display(), window));
+    EXPECT_EQ(Finish(), "result 1 fullScreen 0 vsync 1 multisample 0 sampleCount 4\n");
+}
+
 // The real shell asks first: its dialog is up before any main window, and
 // Escape there ends the program with neither a window nor a box.
 TEST_F(DialogOnX11, TheShellShowsTheDialogBeforeItsWindowAndEscapeEndsIt) {
