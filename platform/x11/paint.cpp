@@ -28,9 +28,11 @@ struct WindowPaint {
     std::unique_ptr<x11::DropDownPopup> popup;
 };
 
+// Never destroyed: the backend forgets windows from its exit handler, which
+// may run after the destructors of function-local statics.
 std::map<NativeWindow*, WindowPaint>& Paints() {
-    static std::map<NativeWindow*, WindowPaint> paints;
-    return paints;
+    static auto* paints = new std::map<NativeWindow*, WindowPaint>;
+    return *paints;
 }
 
 void FreeBuffer(WindowPaint& paint) {
