@@ -23,12 +23,12 @@ const std::vector<std::string> kWindowed = {"Tab", "Tab", "Tab", "Tab", "space",
 const std::vector<std::string> kWindowedX8 = {"Tab", "Tab", "Tab", "Down", "Down", "Down", "Down",
                                               "Tab", "space", "Return"};
 
-struct Run {
+struct AppRun {
     Xvfb x;
     std::unique_ptr<Program> app;
     std::string window;
 
-    explicit Run(const std::string& screen, bool windowManager = false) : x(screen) {
+    explicit AppRun(const std::string& screen, bool windowManager = false) : x(screen) {
         if (windowManager) x.StartWindowManager();
     }
 
@@ -45,7 +45,7 @@ struct Run {
 }  // namespace
 
 TEST(ShellOnX11, WindowedRunShowsAnEightHundredBySixHundredClientAreaCentredAndClearedAndEndsOnClose) {
-    Run run("1024x768x24", true);
+    AppRun run("1024x768x24", true);
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(kWindowed)) << run.app->Stdout() << run.app->Stderr();
 
@@ -74,7 +74,7 @@ TEST(ShellOnX11, WindowedRunShowsAnEightHundredBySixHundredClientAreaCentredAndC
 TEST(ShellOnX11, WindowedPlacementCentresTheClientSizeAndAddsTheFrame) {
     // Without a window manager the client area sits exactly where the layer
     // puts it: the centred corner plus the frame the layer accounts for.
-    Run run("1024x768x24");
+    AppRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(kWindowed)) << run.app->Stdout() << run.app->Stderr();
     std::optional<WindowGeometry> g = GetWindowGeometry(run.x.display(), run.window);
@@ -89,7 +89,7 @@ TEST(ShellOnX11, WindowedPlacementCentresTheClientSizeAndAddsTheFrame) {
 }
 
 TEST(ShellOnX11, FullScreenOnAnEightHundredBySixHundredScreenCoversIt) {
-    Run run("800x600x24");
+    AppRun run("800x600x24");
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start({"Return"})) << run.app->Stdout() << run.app->Stderr();
     EXPECT_NE(run.app->Stdout().find("fullscreen 1"), std::string::npos);
@@ -103,7 +103,7 @@ TEST(ShellOnX11, FullScreenOnAnEightHundredBySixHundredScreenCoversIt) {
 }
 
 TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
-    Run run("1024x768x24");
+    AppRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     run.app = std::make_unique<Program>(AppPath(), std::vector<std::string>{}, run.x.display(), BinaryDir());
     ASSERT_TRUE(WaitUntil([&] { return !FindWindow(run.x.display(), kCaption).empty(); }, 15s));
@@ -122,7 +122,7 @@ TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
 }
 
 TEST(ShellOnX11, EightTimesAntiAliasingEndsOnTheFourSampleConfig) {
-    Run run("1024x768x24");
+    AppRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(kWindowedX8, {"--frames", "3"})) << run.app->Stdout() << run.app->Stderr();
     std::optional<int> code = run.app->Wait(10s);
@@ -131,7 +131,7 @@ TEST(ShellOnX11, EightTimesAntiAliasingEndsOnTheFourSampleConfig) {
 }
 
 TEST(ShellOnX11, AMinimisedProgramUsesNoProcessorTime) {
-    Run run("1024x768x24", true);
+    AppRun run("1024x768x24", true);
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(kWindowed)) << run.app->Stdout() << run.app->Stderr();
     RunCommand({"xdotool", "windowminimize", "--sync", run.window}, run.x.display());
