@@ -176,6 +176,8 @@ INT_PTR RunModalBox(HWND box) {
         SetForegroundWindow(box);
         // A procedure that answers 0 placed the focus itself, or left it
         // with the box: no control holds it then.
+        // Controls made by WM_INITDIALOG itself count for the first tab stop.
+        if (first == nullptr) first = NextTabStop(box, nullptr, false);
         if (wantsFocus != 0 && first != nullptr) {
             SetFocus(first);
         } else if (placed != nullptr && placed != box && TopLevelOf(placed) == FindWindowObject(box)) {
