@@ -13,7 +13,8 @@ struct ActivationState {
 };
 
 ActivationState& State() {
-    static ActivationState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new ActivationState;
     return state;
 }
 

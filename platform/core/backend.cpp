@@ -16,7 +16,8 @@ struct BackendSlot {
 };
 
 BackendSlot& Slot() {
-    static BackendSlot slot;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& slot = *new BackendSlot;
     return slot;
 }
 

@@ -21,7 +21,8 @@ struct DesktopState {
 };
 
 DesktopState& State() {
-    static DesktopState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new DesktopState;
     return state;
 }
 

@@ -65,7 +65,8 @@ const FontMetrics& SystemFontMetrics() {
 }
 
 FontMetrics MeasureFont(const std::string& face, int emPixels, int weight) {
-    static std::map<std::tuple<std::string, int, int>, FontMetrics> cache;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& cache = *new std::map<std::tuple<std::string, int, int>, FontMetrics>;
     auto key = std::make_tuple(face, emPixels, weight);
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;

@@ -43,7 +43,8 @@ void PumpRawInput() {
 
 class SystemDevice;
 std::vector<SystemDevice*>& LiveDevices() {
-    static std::vector<SystemDevice*> devices;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& devices = *new std::vector<SystemDevice*>;
     return devices;
 }
 

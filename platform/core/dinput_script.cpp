@@ -14,7 +14,8 @@ struct ScriptState {
 };
 
 ScriptState& Script() {
-    static ScriptState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new ScriptState;
     return state;
 }
 

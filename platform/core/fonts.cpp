@@ -62,7 +62,8 @@ using FaceKey = std::tuple<std::string, int, bool, DWORD>;
 }  // namespace
 
 FontFile ResolveFontFace(const std::string& face, int weight, bool italic, DWORD pitchAndFamily) {
-    static std::map<FaceKey, FontFile> cache;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& cache = *new std::map<FaceKey, FontFile>;
     FaceKey key{face, weight, italic, pitchAndFamily};
     if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
 

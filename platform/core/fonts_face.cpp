@@ -71,7 +71,8 @@ private:
 };
 
 FaceCache& Faces() {
-    static FaceCache cache;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& cache = *new FaceCache;
     return cache;
 }
 

@@ -16,7 +16,8 @@ struct PointerState {
 };
 
 PointerState& Pointer() {
-    static PointerState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new PointerState;
     return state;
 }
 

@@ -27,7 +27,8 @@ struct KernelState {
 };
 
 KernelState& State() {
-    static KernelState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new KernelState;
     return state;
 }
 

@@ -23,7 +23,8 @@ struct QueueState {
 };
 
 QueueState& Queue() {
-    static QueueState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new QueueState;
     return state;
 }
 

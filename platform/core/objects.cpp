@@ -6,7 +6,8 @@ namespace oglw::plat {
 namespace {
 
 std::unordered_map<const void*, Object*>& Table() {
-    static std::unordered_map<const void*, Object*> table;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& table = *new std::unordered_map<const void*, Object*>;
     return table;
 }
 

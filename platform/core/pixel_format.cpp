@@ -19,7 +19,8 @@ struct PixelFormatState {
 };
 
 PixelFormatState& State() {
-    static PixelFormatState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new PixelFormatState;
     return state;
 }
 

@@ -19,7 +19,8 @@ struct TraceState {
 };
 
 TraceState& State() {
-    static TraceState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new TraceState;
     return state;
 }
 

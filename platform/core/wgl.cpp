@@ -25,7 +25,8 @@ struct WglState {
 };
 
 WglState& State() {
-    static WglState state;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& state = *new WglState;
     return state;
 }
 

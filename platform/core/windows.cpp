@@ -19,7 +19,8 @@ struct ClassTable {
 };
 
 ClassTable& Classes() {
-    static ClassTable table;
+    // Never destroyed: exit-time teardown may still reach it.
+    static auto& table = *new ClassTable;
     return table;
 }
 

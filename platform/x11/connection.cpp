@@ -28,8 +28,9 @@ struct ErrorTrap {
 ErrorTrap gTrap;
 
 std::map<::Window, std::pair<ForeignEventHandler, void*>>& ForeignHandlers() {
-    static std::map<::Window, std::pair<ForeignEventHandler, void*>> handlers;
-    return handlers;
+    // Never destroyed: the exit-time teardown still uses it.
+    static auto* handlers = new std::map<::Window, std::pair<ForeignEventHandler, void*>>;
+    return *handlers;
 }
 
 // Protocol errors are answers to single requests (a focus change on a window

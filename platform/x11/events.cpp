@@ -25,8 +25,9 @@ struct RawDevice {
 };
 
 std::map<int, RawDevice>& RawDevices() {
-    static std::map<int, RawDevice> devices;
-    return devices;
+    // Never destroyed: the exit-time teardown still uses it.
+    static auto* devices = new std::map<int, RawDevice>;
+    return *devices;
 }
 
 RawDevice& DeviceFor(int sourceId) {

@@ -170,8 +170,9 @@ bool DriverHasEntryPoint(std::string_view name) {
 
 // Contexts alive, so that terminate can drop what the core left behind.
 std::vector<NativeContext*>& Contexts() {
-    static std::vector<NativeContext*> contexts;
-    return contexts;
+    // Never destroyed: the exit-time teardown still uses it.
+    static auto* contexts = new std::vector<NativeContext*>;
+    return *contexts;
 }
 
 }  // namespace

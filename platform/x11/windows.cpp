@@ -16,8 +16,9 @@ namespace oglw::plat::x11 {
 namespace {
 
 std::vector<NativeWindow*>& Windows() {
-    static std::vector<NativeWindow*> windows;
-    return windows;
+    // Never destroyed: the exit-time teardown still walks it.
+    static auto* windows = new std::vector<NativeWindow*>;
+    return *windows;
 }
 
 bool gCursorHidden = false;
