@@ -6,13 +6,6 @@
 #include "input/input.h"
 #include "shell/shell.h"
 
-// The shell, which keeps FrameworkState, also calls the application's four
-// hooks; these suites run no application, so the hooks do nothing.
-int DemoInit() { return 1; }
-void DemoUpdate(float) {}
-void DemoRender() {}
-void DemoRelease() {}
-
 namespace oglw::test {
 namespace {
 
