@@ -32,25 +32,8 @@ bool KindOfGuid(const GUID& guid, DeviceKind* kind) {
     return false;
 }
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public Unknown<IDirectInput8A, IID_IDirectInput8A> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        *object = nullptr;
-        if (!SameGuid(iid, kIUnknownIid) && !SameGuid(iid, IID_IDirectInput8A)) return E_NOINTERFACE;
-        AddRef();
-        *object = static_cast<IDirectInput8A*>(this);
-        return S_OK;
-    }
-
-    ULONG AddRef() override { return ++refs_; }
-
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     HRESULT CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8A* device, LPUNKNOWN outer) override {
         if (device != nullptr) *device = nullptr;
         if (EnterCall("IDirectInput8A::CreateDevice")) return DIERR_GENERIC;
@@ -61,9 +44,6 @@ public:
         *device = CreateSystemDevice(kind);
         return *device != nullptr ? DI_OK : DIERR_DEVICENOTREG;
     }
-
-private:
-    ULONG refs_ = 1;
 };
 
 }  // namespace

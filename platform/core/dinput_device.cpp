@@ -48,7 +48,7 @@ std::vector<SystemDevice*>& LiveDevices() {
     return devices;
 }
 
-class SystemDevice final : public IDirectInputDevice8A {
+class SystemDevice final : public Unknown<IDirectInputDevice8A, kDeviceIid> {
 public:
     explicit SystemDevice(DeviceKind kind) : kind_(kind) { LiveDevices().push_back(this); }
     ~SystemDevice() { std::erase(LiveDevices(), this); }
@@ -56,23 +56,6 @@ public:
     SystemDevice& operator=(const SystemDevice&) = delete;
 
     DeviceKind kind() const { return kind_; }
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        *object = nullptr;
-        if (!SameGuid(iid, kIUnknownIid) && !SameGuid(iid, kDeviceIid)) return E_NOINTERFACE;
-        AddRef();
-        *object = static_cast<IDirectInputDevice8A*>(this);
-        return S_OK;
-    }
-
-    ULONG AddRef() override { return ++refs_; }
-
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT Acquire() override {
         if (EnterCall("IDirectInputDevice8A::Acquire")) return DIERR_GENERIC;
@@ -210,7 +193,6 @@ private:
     }
 
     const DeviceKind kind_;
-    ULONG refs_ = 1;
     DWORD dataSize_ = 0;  // 0 until a data format is set
     HWND window_ = nullptr;
     bool foreground_ = false;  // DirectInput's default level is background, non-exclusive

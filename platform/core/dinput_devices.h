@@ -20,6 +20,40 @@ constexpr int kMethodCount = 6;
 extern const GUID kIUnknownIid;
 bool SameGuid(const GUID& a, const GUID& b);
 
+// IUnknown's three methods for an object of one interface, whose identifier
+// is `iid`: it answers to that and to IUnknown, and deletes itself when its
+// last reference goes.
+template <class Interface, const GUID& iid>
+class Unknown : public Interface {
+public:
+    Unknown() = default;
+    Unknown(const Unknown&) = delete;
+    Unknown& operator=(const Unknown&) = delete;
+
+    HRESULT QueryInterface(REFIID asked, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (!SameGuid(asked, kIUnknownIid) && !SameGuid(asked, iid)) return E_NOINTERFACE;
+        AddRef();
+        *object = static_cast<Interface*>(this);
+        return S_OK;
+    }
+
+    ULONG AddRef() override { return ++refs_; }
+
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    virtual ~Unknown() = default;
+
+private:
+    ULONG refs_ = 1;
+};
+
 // Makes a system device of `kind` with one reference; null when the device
 // is absent from this desktop.
 IDirectInputDevice8A* CreateSystemDevice(DeviceKind kind);
