@@ -285,7 +285,10 @@ TEST_F(DemoStartUp, TheReleaseAfterAWholeStartFreesEveryTextureAndList) {
 // Whole runs through the shell
 // ---------------------------------------------------------------------------
 
-TEST(DemoRun, HoldingEscapeEndsTheRunAfterTheFrameWithoutABox) {
+namespace {
+
+// The desktop, the demo and the shell's record as a new process has them.
+void FreshDesktopAndDemo() {
     hl::Install();
     hl::Reset();
     hl::ResetInput();
@@ -295,6 +298,12 @@ TEST(DemoRun, HoldingEscapeEndsTheRunAfterTheFrameWithoutABox) {
     FrameworkState.vsync = 1;
     FrameworkState.sampleCount = 4;
     pixelFormatDescriptor.cDepthBits = 24;
+}
+
+}  // namespace
+
+TEST(DemoRun, HoldingEscapeEndsTheRunAfterTheFrameWithoutABox) {
+    FreshDesktopAndDemo();
     // Windowed: Tab to "Full Screen", clear it, Ok. Escape goes down once a
     // frame has run (the ball has moved), so the devices are acquired.
     hl::QueueDialogKeys({VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_RETURN});
@@ -317,15 +326,7 @@ TEST(DemoRun, AMissingPictureEndsTheStartWithTheErrorBox) {
     fs::path dir = fs::current_path() / "no-pictures";
     fs::create_directories(dir);
     WorkingDirectory cwd(dir);
-    hl::Install();
-    hl::Reset();
-    hl::ResetInput();
-    hl::ResetDialogScript();
-    ResetDemo();
-    FrameworkState = FrameworkStateRecord{};
-    FrameworkState.vsync = 1;
-    FrameworkState.sampleCount = 4;
-    pixelFormatDescriptor.cDepthBits = 24;
+    FreshDesktopAndDemo();
     hl::QueueDialogKeys({VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_RETURN});
     hl::QueueMessageBoxAnswer(IDOK);
     RunApplication();

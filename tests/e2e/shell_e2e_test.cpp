@@ -79,13 +79,12 @@ TEST(ShellOnX11, WindowedPlacementCentresTheClientSizeAndAddsTheFrame) {
     ASSERT_TRUE(run.Start(kWindowed)) << run.app->Stdout() << run.app->Stderr();
     std::optional<WindowGeometry> g = GetWindowGeometry(run.x.display(), run.window);
     ASSERT_TRUE(g);
+    // The window's corner at ((1024 - 800) / 2, (768 - 600) / 2); the client
+    // area inside the frame of 3 pixels and the 19-pixel caption.
+    EXPECT_EQ(g->x, 112 + 3);
+    EXPECT_EQ(g->y, 84 + 3 + 19);
     EXPECT_EQ(g->width, 800);
     EXPECT_EQ(g->height, 600);
-    // windowX = (1024 - 800) / 2 and windowY = (768 - 600) / 2, then the frame.
-    EXPECT_GE(g->x, 112);
-    EXPECT_GE(g->y, 84);
-    EXPECT_LE(g->x, 112 + 16);
-    EXPECT_LE(g->y, 84 + 40);
 }
 
 TEST(ShellOnX11, FullScreenOnAnEightHundredBySixHundredScreenCoversIt) {
