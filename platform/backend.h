@@ -97,6 +97,9 @@ struct BackendFunctions {
     // -- lifetime -------------------------------------------------------
     bool (*init)();       // connect to the display system; false if it is not there
     void (*terminate)();  // disconnect; restores anything the backend changed
+    // The process is ending: put back what would outlive it (display mode,
+    // screen saver) and flush; the rest goes with the process. Null: terminate.
+    void (*release_at_exit)();
 
     // -- desktop --------------------------------------------------------
     void (*screen_size)(int* width, int* height);  // size of the current mode

@@ -23,7 +23,12 @@ BackendSlot& Slot() {
 
 void TerminateAtExit() {
     BackendSlot& s = Slot();
-    if (s.started && !s.lost && s.installed->terminate) s.installed->terminate();
+    if (s.started && !s.lost) {
+        if (s.installed->release_at_exit)
+            s.installed->release_at_exit();
+        else if (s.installed->terminate)
+            s.installed->terminate();
+    }
     s.started = false;
 }
 

@@ -191,6 +191,13 @@ bool Init() {
     return true;
 }
 
+void ReleaseAtExit() {
+    if (!gConn.display || gConn.lost) return;
+    RestoreModeNow();
+    InhibitScreenSaver(false);
+    XSync(gConn.display, False);
+}
+
 void Terminate() {
     if (!gConn.display) return;
     if (!gConn.lost) {

@@ -99,6 +99,10 @@ void ForEachNativeWindow(void (*fn)(NativeWindow* window, void* user), void* use
 // -- lifetime (connection.cpp) -------------------------------------------
 bool Init();
 void Terminate();
+// At process exit: the mode and the screen saver put back, requests flushed;
+// windows, contexts and the connection are left for the server to drop, so
+// the GL driver stays loaded until the very end.
+void ReleaseAtExit();
 
 // -- desktop (desktop.cpp, modes.cpp) --------------------------------------
 void ScreenSize(int* width, int* height);

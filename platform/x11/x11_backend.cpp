@@ -9,6 +9,7 @@ const BackendFunctions kX11 = {
     "x11",
     x11::Init,
     x11::Terminate,
+    x11::ReleaseAtExit,
     x11::ScreenSize,
     x11::WorkArea,
     x11::DisplayModes,
