@@ -45,7 +45,10 @@ struct DemoRun {
 
     bool Start(const std::string& directory) {
         app = std::make_unique<Program>(DemoPath(), std::vector<std::string>{}, x.display(), directory);
-        return WaitUntil([&] { return !FindWindow(x.display(), kCaption).empty(); }, 15s);
+        std::string dialog;
+        if (!WaitUntil([&] { return !(dialog = FindWindow(x.display(), kCaption)).empty(); }, 15s)) return false;
+        WaitForFocus(x.display(), dialog);
+        return true;
     }
 
     std::string Diagnostics() { return app ? app->Stdout() + app->Stderr() : ""; }

@@ -3,6 +3,7 @@
 // closed through the window manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -35,7 +36,9 @@ struct AppRun {
     // Starts the app, answers the dialog and waits for the main window.
     bool Start(const std::vector<std::string>& keys, const std::vector<std::string>& args = {}) {
         app = std::make_unique<Program>(AppPath(), args, x.display(), BinaryDir());
-        if (!WaitUntil([&] { return !FindWindow(x.display(), kCaption).empty(); }, 15s)) return false;
+        std::string dialog;
+        if (!WaitUntil([&] { return !(dialog = FindWindow(x.display(), kCaption)).empty(); }, 15s)) return false;
+        WaitForFocus(x.display(), dialog);
         SendKeys(x.display(), keys);
         return WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, 20s) &&
                !(window = FindWindow(x.display(), kCaption)).empty();
@@ -105,12 +108,23 @@ TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
     AppRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     run.app = std::make_unique<Program>(AppPath(), std::vector<std::string>{}, run.x.display(), BinaryDir());
-    ASSERT_TRUE(WaitUntil([&] { return !FindWindow(run.x.display(), kCaption).empty(); }, 15s));
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow(run.x.display(), kCaption)).empty(); }, 15s));
+    WaitForFocus(run.x.display(), dialog);
     SendKeys(run.x.display(), {"Return"});
-    // The error box comes up; Return dismisses it and the program ends.
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(run.app->Running()) << run.app->Stdout() << run.app->Stderr();
-    ASSERT_FALSE(FindWindow(run.x.display(), kCaption).empty());
+    // The error box comes up beside the window that stays (deactivated, so
+    // minimised): two windows of that caption, and the start-up routine has
+    // not returned.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            CommandResult r =
+                RunCommand({"xdotool", "search", "--name", "^Written by Vellquarin\\.$"}, run.x.display(), 5s);
+            return std::count(r.out.begin(), r.out.end(), '\n') >= 2;
+        },
+        15s))
+        << run.app->Stdout() << run.app->Stderr();
+    ASSERT_TRUE(run.app->Running());
+    EXPECT_EQ(run.app->Stdout().find("error"), std::string::npos);
     SendKeys(run.x.display(), {"Return"});
     std::optional<int> code = run.app->Wait(10s);
     ASSERT_TRUE(code) << run.app->Stdout();

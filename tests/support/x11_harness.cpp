@@ -245,6 +245,15 @@ std::string FindWindow(const std::string& display, const std::string& title) {
     return id;
 }
 
+bool WaitForFocus(const std::string& display, const std::string& window, std::chrono::milliseconds timeout) {
+    return WaitUntil(
+        [&] {
+            CommandResult r = RunCommand({"xdotool", "getwindowfocus"}, display, 5s);
+            return r.status == 0 && r.out.substr(0, r.out.find('\n')) == window;
+        },
+        timeout);
+}
+
 std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, const std::string& window) {
     CommandResult r = RunCommand({"xwininfo", "-id", window}, display, 5s);
     if (r.status != 0) return std::nullopt;

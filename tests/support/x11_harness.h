@@ -81,6 +81,11 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // window id in decimal, from xdotool; empty when there is none.
 std::string FindWindow(const std::string& display, const std::string& title);
 
+// Waits until `window` (from FindWindow) holds the keyboard focus, so keys
+// sent next reach it; false when it did not get the focus in time.
+bool WaitForFocus(const std::string& display, const std::string& window,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 // Geometry of a window as the X server reports it: the client area in root
 // coordinates (xwininfo's absolute position, width and height).
 struct WindowGeometry {
