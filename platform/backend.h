@@ -146,10 +146,9 @@ struct BackendFunctions {
     bool (*set_swap_interval)(NativeWindow* window, int interval);
     void* (*gl_proc_address)(const char* name);  // GL entry points; null when absent
 
-    // -- screen saver ---------------------------------------------------
-    // Keep the screen saver and monitor power-down from starting (true),
-    // or let them start as usual (false).
-    void (*inhibit_screen_saver)(bool inhibit);
+    // The screen saver and monitor power-down are the backend's to watch:
+    // before either would start it asks InputScreenSaverStarting, below,
+    // and keeps it from starting when the program says no.
 };
 
 // The installed backend. Installs the X11 backend on first use when none

@@ -15,8 +15,6 @@ namespace oglw::plat {
 // Sets the icon a SS_ICON static shows: wParam is an MB_ICON* value. The
 // layer's own message, for the message box.
 constexpr UINT STM_SETICONKIND = WM_USER + 0x70;
-// The height of a combo box's closed field (wParam -1) or of a list row.
-constexpr UINT CB_GETITEMHEIGHT_MESSAGE = 0x0154;
 
 enum class ControlType { PushButton, DefPushButton, CheckBox, ComboBox, Static, Icon };
 

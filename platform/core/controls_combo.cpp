@@ -187,7 +187,7 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case CB_SHOWDROPDOWN:
             Drop(window, state, wParam != 0);
             return TRUE;
-        case CB_GETITEMHEIGHT_MESSAGE:
+        case CB_GETITEMHEIGHT:
             return (INT_PTR)wParam == -1 ? combo->rect.bottom - combo->rect.top - 6 : ComboItemHeight(*combo);
         case CB_GETDROPPEDSTATE:
             return state->dropped ? TRUE : FALSE;

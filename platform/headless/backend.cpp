@@ -153,7 +153,6 @@ bool SetSwapInterval(NativeWindow*, int interval) {
     return true;
 }
 void* ProcAddress(const char* name) { return EglProcAddress(name); }
-void InhibitScreenSaver(bool inhibit) { Screen().screenSaverInhibited = inhibit; }
 
 }  // namespace
 
@@ -175,7 +174,6 @@ void ResetScreen() {
     d.dlgFrameX = d.dlgFrameY = 3;
     d.caption = 19;
     d.cursorVisible = true;
-    d.screenSaverInhibited = false;
     d.sampleCounts = {0, 4};
     d.swapControl = false;
     std::lock_guard lock(Actions().mutex);
@@ -221,7 +219,6 @@ const plat::BackendFunctions& HeadlessBackend() {
         b.swap_control_supported = SwapControlSupported;
         b.set_swap_interval = SetSwapInterval;
         b.gl_proc_address = ProcAddress;
-        b.inhibit_screen_saver = InhibitScreenSaver;
         return b;
     }();
     return table;

@@ -21,7 +21,8 @@ namespace oglw::headless {
 // Installs the headless backend (once; later calls do nothing).
 void Install();
 // A fresh desktop: every window, class, context and queued message gone,
-// display mode, cursor, GL configurations, faults and log back to defaults.
+// display mode, cursor, GL configurations, faults and log back to defaults,
+// and no scripted user (dialog turns, devices and their input) left over.
 void Reset();
 
 // -- the desktop --------------------------------------------------------
@@ -32,7 +33,6 @@ void SetWorkArea(const RECT& area);  // default: the whole screen
 void SetFrameMetrics(int dlgFrameX, int dlgFrameY, int caption);  // default 3, 3, 19
 plat::DisplayMode DisplayedMode();
 bool CursorVisible();
-bool ScreenSaverInhibited();
 
 // -- OpenGL -------------------------------------------------------------
 // Sample counts of the configurations offered; Mesa has 0 and 4. {0} leaves

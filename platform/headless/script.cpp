@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "desktop.h"
+#include "dialog_script.h"
 #include "gl_state.h"
 #include "headless.h"
+#include "input_script.h"
 #include "state.h"
 #include "trace.h"
 #include "window.h"
@@ -37,6 +39,8 @@ void Reset() {
     plat::SetCallLogging(false);
     plat::ClearCallLog();
     ResetScreen();
+    ResetDialogScript();
+    ResetInput();
 }
 
 void SetDesktopSize(int width, int height) {
@@ -60,7 +64,6 @@ void SetFrameMetrics(int dlgFrameX, int dlgFrameY, int caption) {
 
 plat::DisplayMode DisplayedMode() { return Screen().mode; }
 bool CursorVisible() { return Screen().cursorVisible; }
-bool ScreenSaverInhibited() { return Screen().screenSaverInhibited; }
 
 void SetGLSampleCounts(const std::vector<int>& counts) { Screen().sampleCounts = counts; }
 void SetArbPixelFormatAvailable(bool available) { plat::SetArbPixelFormatOffered(available); }
@@ -132,7 +135,6 @@ void LoseDisplay() {
 }
 
 bool TriggerScreenSaver(WPARAM command) {
-    if (Screen().screenSaverInhibited) return false;
     return plat::InputScreenSaverStarting(command);
 }
 

@@ -38,7 +38,6 @@ struct Desktop {
     std::optional<RECT> workArea;
     int dlgFrameX = 3, dlgFrameY = 3, caption = 19;
     bool cursorVisible = true;
-    bool screenSaverInhibited = false;
     std::vector<int> sampleCounts{0, 4};
     bool swapControl = false;
     std::vector<HeadlessWindow*> windows;

@@ -42,7 +42,6 @@ const BackendFunctions kX11 = {
     x11::SwapControlSupported,
     x11::SetSwapInterval,
     x11::GLProcAddress,
-    x11::InhibitScreenSaver,
 };
 
 }  // namespace

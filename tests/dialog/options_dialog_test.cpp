@@ -63,7 +63,7 @@ int ListRowCentreY(int row) {
     HWND combo = CreateComboBox(90, 10, 100, 150, parent, nullptr, 3, WS_TABSTOP | CBS_DROPDOWNLIST);
     RECT field{};
     GetWindowRect(combo, &field);
-    int rowHeight = (int)SendMessageA(combo, 0x0154 /* CB_GETITEMHEIGHT */, 0, 0);
+    int rowHeight = (int)SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0);
     DestroyWindow(parent);
     UnregisterClassA("ProbeParent", nullptr);
     return 10 + (field.bottom - field.top) + 1 + row * rowHeight + rowHeight / 2;
