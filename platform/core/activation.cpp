@@ -10,6 +10,7 @@ namespace {
 struct ActivationState {
     HWND active = nullptr;
     HWND focus = nullptr;
+    uint64_t changes = 0;  // how often the active window has changed
 };
 
 ActivationState& State() {
@@ -54,6 +55,8 @@ void MoveFocus(HWND window) {
     }
 }
 
+uint64_t ActivationChanges() { return State().changes; }
+
 void ActivateWindow(HWND window, bool fromBackend) {
     ActivationState& s = State();
     WindowObject* target = window ? TopLevelOf(window) : nullptr;
@@ -70,6 +73,7 @@ void ActivateWindow(HWND window, bool fromBackend) {
     // Set first: whatever the procedures do about activation while they
     // hear of this change sees the new state.
     s.active = next;
+    ++s.changes;
     LogDetail(std::string("activate ") + (next ? "window" : "none"));
     if (WindowObject* o = FindWindowObject(old)) {
         SendMessageToWindow(old, WM_NCACTIVATE, FALSE, 0);

@@ -16,6 +16,7 @@
 #include "backend.h"
 #include "dinput_devices.h"
 #include "trace.h"
+#include "window.h"
 
 namespace oglw::plat::dinput {
 namespace {
@@ -70,6 +71,7 @@ public:
         lost_ = false;
         if (!InForeground()) return DIERR_OTHERAPPHASPRIO;
         acquired_ = true;
+        acquiredAt_ = ActivationChanges();
         Drop();
         return DI_OK;
     }
@@ -179,9 +181,10 @@ private:
         return IsWindow(window_) && GetForegroundWindow() == window_;
     }
 
-    // An acquired device whose window left the foreground loses its input.
+    // An acquired device whose window left the foreground since it was
+    // acquired loses its input, even when the window is back in front.
     void Refresh() {
-        if (!acquired_ || InForeground()) return;
+        if (!acquired_ || (InForeground() && (!foreground_ || ActivationChanges() == acquiredAt_))) return;
         acquired_ = false;
         lost_ = true;
         Drop();
@@ -197,6 +200,7 @@ private:
     HWND window_ = nullptr;
     bool foreground_ = false;  // DirectInput's default level is background, non-exclusive
     bool acquired_ = false;
+    uint64_t acquiredAt_ = 0;  // ActivationChanges() when acquired
     bool lost_ = false;
     BYTE keys_[kKeyCount] = {};
     BYTE buttons_[kButtonCount] = {};

@@ -106,6 +106,10 @@ void PaintNow(HWND window);
 // leaves the program without an active window (another program has the
 // foreground). `fromBackend` is true when the display system already did it.
 void ActivateWindow(HWND window, bool fromBackend);
+// How many times the active window has changed so far. A foreground device
+// that saw it change since it was acquired has lost the foreground, even if
+// its window is in front again by now.
+uint64_t ActivationChanges();
 // Moves the keyboard focus, sending WM_KILLFOCUS and WM_SETFOCUS.
 void MoveFocus(HWND window);
 

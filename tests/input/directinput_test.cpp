@@ -227,8 +227,17 @@ TEST_F(DirectInputDevices, ForegroundAcquisitionIsLostWithTheForeground) {
     EXPECT_EQ(keyboard->Unacquire(), DI_OK);
     EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DIERR_NOTACQUIRED);
 
-    // A destroyed window can no longer be the foreground.
+    // Away and back between two reads: the device was lost all the same.
     ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+    LoseForeground();
+    RegainForeground();
+    EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DIERR_INPUTLOST);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+
+    // A destroyed window can no longer be the foreground (the device is
+    // still acquired from just above).
     DestroyWindow(window);
     EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DIERR_INPUTLOST);
     EXPECT_EQ(keyboard->Acquire(), DIERR_OTHERAPPHASPRIO);
