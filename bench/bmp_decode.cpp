@@ -1,12 +1,12 @@
 // BMP decoding against a plain baseline: the same file read with LoadFile
 // and its rows converted by a bare loop without any checks. Prints the ratio
 // of the two, measured side by side in one run.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench.h"
 #include "image/image.h"
 
 namespace {
@@ -45,13 +45,6 @@ uint32_t PlainDecode(const char* path, std::vector<uint32_t>& out) {
     return out[out.size() / 2];
 }
 
-template <typename F>
-double Seconds(F f, int rounds) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
@@ -73,8 +66,8 @@ int main() {
     const int rounds = 2000;
     double tDecoder = 0, tBaseline = 0;
     for (int pass = 0; pass < 5; ++pass) {  // interleaved, so both see the same machine
-        tBaseline += Seconds(baseline, rounds);
-        tDecoder += Seconds(decoder, rounds);
+        tBaseline += oglw::bench::Seconds(baseline, rounds);
+        tDecoder += oglw::bench::Seconds(decoder, rounds);
     }
     std::remove(path.c_str());
     std::printf("128 x 128 24-bit BMP, %d loads each\n", rounds * 5);

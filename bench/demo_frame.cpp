@@ -2,28 +2,17 @@
 // demo's update and drawing (two sprites, a collision test, the banner on a
 // hit) beside a frame that only clears, both finished with glFinish. Also
 // counts the platform allocations the demo's frames make: there should be none.
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <GL/gl.h>
 
+#include "bench.h"
 #include "demo/demo.h"
 #include "headless/headless.h"
 #include "shell/shell.h"
 #include "support/headless_gl.h"
-
-namespace {
-
-template <typename F>
-double Seconds(F f, int rounds) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 int main() {
     oglw::test::HeadlessGL gl;
@@ -52,8 +41,8 @@ int main() {
     const int rounds = 200;
     double tDemo = 0, tBare = 0;
     for (int pass = 0; pass < 5; ++pass) {  // interleaved, so both see the same machine
-        tBare += Seconds(bareFrame, rounds);
-        tDemo += Seconds(demoFrame, rounds);
+        tBare += oglw::bench::Seconds(bareFrame, rounds);
+        tDemo += oglw::bench::Seconds(demoFrame, rounds);
     }
     int allocations = 0;
     for (const std::string& call : oglw::headless::CallLog()) allocations += call == "GlobalAlloc";

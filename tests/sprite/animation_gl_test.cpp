@@ -20,16 +20,6 @@ constexpr uint32_t kMagenta = 0xFF00FF;
 
 class AnimationGl : public oglw::test::SpriteGlTest {
 protected:
-    void SetUp() override {
-        SpriteGlTest::SetUp();
-        oglw::test::ClearGlFaults();
-    }
-    void TearDown() override {
-        oglw::test::ClearGlFaults();
-        oglw::plat::ClearFaults();
-        SpriteGlTest::TearDown();
-    }
-
     static int LiveTextures() {
         int live = 0;
         for (GLuint name : GeneratedTextures())

@@ -1,11 +1,14 @@
 // A fixture for the sprite suites that draw: one headless 800 x 600 window
-// with a current context per suite, and GL state put back before each test.
+// with a current context per suite, GL state put back before each test, and
+// no injected fault (GL's or the platform's) outliving its test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
+#include "core/trace.h"
+#include "support/gl_fault.h"
 #include "support/headless_gl.h"
 
 namespace oglw::test {
@@ -31,8 +34,13 @@ protected:
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         while (glGetError() != GL_NO_ERROR) {
         }
+        ClearGlFaults();
     }
-    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+    void TearDown() override {
+        ClearGlFaults();
+        oglw::plat::ClearFaults();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
 
 private:
     static inline HeadlessGL* gl_ = nullptr;

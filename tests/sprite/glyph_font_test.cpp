@@ -43,14 +43,11 @@ protected:
 
     void SetUp() override {
         SpriteGlTest::SetUp();
-        oglw::test::ClearGlFaults();
         font_ = {3,  x_, widths_, characters_, 20, 10, picture_.block() + 1 * 20, 16, nullptr, nullptr,
                  kMagenta};
     }
     void TearDown() override {
         DeleteGlyphFont(&font_);
-        oglw::test::ClearGlFaults();
-        oglw::plat::ClearFaults();
         SpriteGlTest::TearDown();
     }
 

@@ -44,13 +44,7 @@ Sprite WholePicture(const TestPicture& picture, int32_t textureSize, uint32_t ke
 
 class SpriteGl : public oglw::test::SpriteGlTest {
 protected:
-    void SetUp() override {
-        SpriteGlTest::SetUp();
-        oglw::test::ClearGlFaults();
-    }
     void TearDown() override {
-        oglw::test::ClearGlFaults();
-        oglw::plat::ClearFaults();
         FreeSprite(&sprite_);
         SpriteGlTest::TearDown();
     }
