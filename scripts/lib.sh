@@ -7,7 +7,8 @@ OGLW_PACKAGES=(
   libx11-dev libxi-dev libxrandr-dev libxft-dev libxext-dev libxss-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  xvfb xdotool x11-utils x11-apps openbox imagemagick valgrind
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick valgrind
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 
 # Installs whichever of OGLW_PACKAGES are missing (apt-get update first).

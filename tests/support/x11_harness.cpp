@@ -126,28 +126,105 @@ int ShiftOf(uint32_t mask) {
 
 }  // namespace
 
-Xvfb::Xvfb(const std::string& screen) {
+void XServer::Start(const std::function<std::vector<std::string>(const std::string& display)>& command) {
     for (int n = 200 + (int)(getpid() % 300); n < 1000; ++n) {
         std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         struct stat st;
         if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
         display_ = ":" + std::to_string(n);
-        pid_ = Spawn({"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, ":0", "", "", "");
+        pid_ = Spawn(command(display_), ":0", "", "", "");
         if (pid_ <= 0) break;
-        if (WaitUntil([&] { return DisplayAnswers(display_); }, 10s)) return;
+        if (WaitUntil([&] { return DisplayAnswers(display_); }, 15s)) return;
         KillGroup(pid_);
         pid_ = -1;
     }
     display_.clear();
 }
 
-Xvfb::~Xvfb() {
+XServer::~XServer() {
     KillGroup(wm_);
     Kill();
 }
 
-void Xvfb::Kill() {
+Xvfb::Xvfb(const std::string& screen) {
+    Start([&](const std::string& display) {
+        return std::vector<std::string>{"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    });
+}
+
+namespace {
+
+const char kDummyDriver[] = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
+
+// Two modes the program's full screen and the desktop use, at 60 Hz, and no
+// input devices: xdotool's XTEST events need none.
+const char kDummyConfig[] = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1024x768" "800x600"
+  EndSubSection
+EndSection
+)";
+
+}  // namespace
+
+bool XorgDummy::Available() {
+    struct stat st;
+    return stat(kDummyDriver, &st) == 0 && RunCommand({"sh", "-c", "command -v Xorg"}, ":0").status == 0;
+}
+
+XorgDummy::XorgDummy() : configPath_(TempPath("xorg.conf")) {
+    std::ofstream(configPath_) << kDummyConfig;
+    Start([&](const std::string& display) {
+        return std::vector<std::string>{"Xorg",     display,           "-config",     configPath_,   "-noreset",
+                                        "-nolisten", "tcp",            "-sharevts",   "-novtswitch", "-logfile",
+                                        configPath_ + ".log"};
+    });
+}
+
+XorgDummy::~XorgDummy() {
+    Kill();
+    unlink(configPath_.c_str());
+    unlink((configPath_ + ".log").c_str());
+}
+
+std::string XorgDummy::CurrentMode() const {
+    CommandResult r = RunCommand({"xrandr", "--current"}, display(), 5s);
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find('*') == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::string mode;
+        fields >> mode;
+        return mode;
+    }
+    return "";
+}
+
+void XServer::Kill() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         bool ended = false;
@@ -156,7 +233,7 @@ void Xvfb::Kill() {
     }
 }
 
-bool Xvfb::StartWindowManager() {
+bool XServer::StartWindowManager() {
     if (RunCommand({"sh", "-c", "command -v openbox"}, display_).status != 0) return false;
     wm_ = Spawn({"openbox", "--sm-disable"}, display_, "", "", "");
     // The manager is up once it has claimed the screen's selection.

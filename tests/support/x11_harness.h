@@ -15,13 +15,11 @@ namespace oglw::test {
 
 // A private X server on a free display, ended (by its own PID) when the
 // object goes away.
-class Xvfb {
+class XServer {
 public:
-    // `screen` as Xvfb takes it, e.g. "800x600x24".
-    explicit Xvfb(const std::string& screen = "1024x768x24");
-    ~Xvfb();
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
 
     bool ok() const { return pid_ > 0; }
     const std::string& display() const { return display_; }  // ":93"
@@ -31,10 +29,38 @@ public:
     // Ends the server now (tests of a vanishing display).
     void Kill();
 
+protected:
+    XServer() = default;
+    // Starts the server whose command line `command` gives for a display
+    // name, on the first free display.
+    void Start(const std::function<std::vector<std::string>(const std::string& display)>& command);
+
 private:
     std::string display_;
     pid_t pid_ = -1;
     pid_t wm_ = -1;
+};
+
+// Xvfb, whose one screen size cannot change.
+class Xvfb : public XServer {
+public:
+    // `screen` as Xvfb takes it, e.g. "800x600x24".
+    explicit Xvfb(const std::string& screen = "1024x768x24");
+};
+
+// Xorg with the dummy video driver: a 1024 x 768 desktop whose display mode
+// really switches (to 800 x 600 among others), as a monitor's does.
+class XorgDummy : public XServer {
+public:
+    XorgDummy();
+    ~XorgDummy();
+    // Whether Xorg and its dummy driver are installed.
+    static bool Available();
+    // The current mode as xrandr reports it, e.g. "1024x768"; empty on failure.
+    std::string CurrentMode() const;
+
+private:
+    std::string configPath_;
 };
 
 // Output of a finished command.
