@@ -51,3 +51,35 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
         EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, 10s)) << "left at " << x.CurrentMode();
     }
 }
+
+TEST(ModeRestore, SwitchingAwayGivesTheDesktopItsModeAndComingBackRetakesIt) {
+    if (!XorgDummy::Available()) GTEST_SKIP() << "Xorg's dummy driver is not installed (scripts/test installs it)";
+    XorgDummy x;
+    ASSERT_TRUE(x.ok());
+    Program app(AppPath(), {}, x.display(), BinaryDir());
+    std::string window;
+    ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow(x.display(), kCaption)).empty(); }, 15s));
+    WaitForFocus(x.display(), window);
+    SendKeys(x.display(), {"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, 15s));
+    ASSERT_EQ(x.CurrentMode(), "800x600");
+    window = FindWindow(x.display(), kCaption);
+
+    {
+        OtherWindow other(x.display());
+        ASSERT_TRUE(other.ok());
+        // Deactivated: the desktop's mode, and the window out of the way.
+        EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, 10s));
+        EXPECT_TRUE(WaitUntil([&] { return FindWindow(x.display(), kCaption).empty(); }, 10s));
+    }
+    ASSERT_TRUE(BringBackWindow(x.display(), window));
+    // Active again: full screen, top-most over the whole 800 x 600.
+    EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, 10s));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), window);
+            return g && g->x == 0 && g->y == 0 && g->width == 800 && g->height == 600;
+        },
+        10s));
+    EXPECT_TRUE(app.Running());
+}

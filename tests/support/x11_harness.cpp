@@ -375,6 +375,47 @@ void Click(const std::string& display, int button) {
     RunCommand({"xdotool", "click", std::to_string(button)}, display);
 }
 
+OtherWindow::OtherWindow(const std::string& display) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    display_ = dpy;
+    window_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 100, 100, 0, 0, 0);
+    XSelectInput(dpy, window_, StructureNotifyMask);
+    XMapRaised(dpy, window_);
+    // The focus can be given only once the window is viewable.
+    for (XEvent e;;) {
+        XNextEvent(dpy, &e);
+        if (e.type == MapNotify) break;
+    }
+    XSetInputFocus(dpy, window_, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+}
+
+OtherWindow::~OtherWindow() {
+    if (display_ == nullptr) return;
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+}
+
+bool BringBackWindow(const std::string& display, const std::string& window) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return false;
+    Window w = (Window)std::stoul(window);
+    XMapRaised(dpy, w);
+    XSync(dpy, False);
+    // Focus only once it is viewable again.
+    bool viewable = WaitUntil(
+        [&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+        },
+        5s);
+    if (viewable) XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return viewable;
+}
+
 bool RequestWindowClose(const std::string& display, const std::string& window) {
     Display* dpy = XOpenDisplay(display.c_str());
     if (dpy == nullptr) return false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;  // Xlib's Display
+
 namespace oglw::test {
 
 // A private X server on a free display, ended (by its own PID) when the
@@ -126,6 +128,25 @@ void KeyUp(const std::string& display, const std::string& key);
 void MoveMouseRelative(const std::string& display, int dx, int dy);
 void MoveMouse(const std::string& display, int x, int y);
 void Click(const std::string& display, int button);
+
+// Another program's window that takes the keyboard focus, as a user
+// switching to it would; gone with the object.
+class OtherWindow {
+public:
+    explicit OtherWindow(const std::string& display);
+    ~OtherWindow();
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    bool ok() const { return display_ != nullptr; }
+
+private:
+    ::_XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+};
+
+// Maps, raises and focuses `window` (from FindWindow), as a user coming
+// back to it from a taskbar does.
+bool BringBackWindow(const std::string& display, const std::string& window);
 
 // Asks the window manager to close `window` (_NET_CLOSE_WINDOW), as its
 // close button does; the manager then sends the window WM_DELETE_WINDOW.
