@@ -4,6 +4,7 @@
 #include <set>
 
 #include "gl_state.h"
+#include "gl_entry_points.h"
 #include "trace.h"
 #include "wgl.h"
 
@@ -156,6 +157,7 @@ PROC WINAPI wglGetProcAddress(LPCSTR name) {
     if (std::strcmp(name, "wglSwapIntervalEXT") == 0) return SwapControl() ? AsProc(&SwapInterval) : nullptr;
     if (std::strcmp(name, "wglGetSwapIntervalEXT") == 0) return SwapControl() ? AsProc(&GetSwapInterval) : nullptr;
     if (std::strncmp(name, "wgl", 3) == 0 || !Backend().gl_proc_address) return nullptr;
+    if (!ContextOffersEntryPoint(name)) return nullptr;
     return reinterpret_cast<PROC>(Backend().gl_proc_address(name));
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gl_entry_points.h"
 #include "x11.h"
 
 namespace oglw::plat {
@@ -77,95 +78,20 @@ GLConfig Describe(GLXFBConfig c) {
     return g;
 }
 
-bool HasWord(const char* list, std::string_view word) {
-    if (!list) return false;
-    std::string_view all(list);
-    size_t at = 0;
-    while ((at = all.find(word, at)) != std::string_view::npos) {
-        const bool startOk = at == 0 || all[at - 1] == ' ';
-        const size_t end = at + word.size();
-        if (startOk && (end == all.size() || all[end] == ' ')) return true;
-        at = end;
-    }
-    return false;
-}
-
 // What the screen's GLX offers (not the client library's list, which names
 // everything the library could do with some server).
 bool ScreenHasExtension(const char* name) {
     return Conn().display && HasWord(glXQueryExtensionsString(Conn().display, Conn().screen), name);
 }
 
-// Known entry points of the extensions a 1.x program asks for. A name not
-// listed here, with a vendor suffix, needs some extension of that vendor.
-struct EntryFamily {
-    const char* prefix;
-    const char* suffix;
-    const char* extension;
-};
-constexpr EntryFamily kFamilies[] = {
-    {"glMultiTexCoord", "ARB", "GL_ARB_multitexture"},
-    {"glActiveTexture", "ARB", "GL_ARB_multitexture"},
-    {"glClientActiveTexture", "ARB", "GL_ARB_multitexture"},
-    {"glCompressedTex", "ARB", "GL_ARB_texture_compression"},
-    {"glGetCompressedTexImage", "ARB", "GL_ARB_texture_compression"},
-    {"glSampleCoverage", "ARB", "GL_ARB_multisample"},
-    {"glLoadTransposeMatrix", "ARB", "GL_ARB_transpose_matrix"},
-    {"glMultTransposeMatrix", "ARB", "GL_ARB_transpose_matrix"},
-    {"glPointParameter", "ARB", "GL_ARB_point_parameters"},
-    {"glPointParameter", "EXT", "GL_EXT_point_parameters"},
-    {"glWindowPos", "ARB", "GL_ARB_window_pos"},
-    {"glBindBuffer", "ARB", "GL_ARB_vertex_buffer_object"},
-    {"glBufferData", "ARB", "GL_ARB_vertex_buffer_object"},
-    {"glBufferSubData", "ARB", "GL_ARB_vertex_buffer_object"},
-    {"glGenBuffers", "ARB", "GL_ARB_vertex_buffer_object"},
-    {"glDeleteBuffers", "ARB", "GL_ARB_vertex_buffer_object"},
-    {"glMapBuffer", "ARB", "GL_ARB_vertex_buffer_object"},
-    {"glUnmapBuffer", "ARB", "GL_ARB_vertex_buffer_object"},
-    {"glBlendColor", "EXT", "GL_EXT_blend_color"},
-    {"glBlendEquation", "EXT", "GL_EXT_blend_minmax"},
-    {"glBlendFuncSeparate", "EXT", "GL_EXT_blend_func_separate"},
-    {"glLockArrays", "EXT", "GL_EXT_compiled_vertex_array"},
-    {"glUnlockArrays", "EXT", "GL_EXT_compiled_vertex_array"},
-    {"glDrawRangeElements", "EXT", "GL_EXT_draw_range_elements"},
-    {"glTexImage3D", "EXT", "GL_EXT_texture3D"},
-    {"glTexSubImage3D", "EXT", "GL_EXT_texture3D"},
-    {"glFogCoord", "EXT", "GL_EXT_fog_coord"},
-    {"glSecondaryColor", "EXT", "GL_EXT_secondary_color"},
-    {"glMultiDraw", "EXT", "GL_EXT_multi_draw_arrays"},
-    {"glActiveStencilFace", "EXT", "GL_EXT_stencil_two_side"},
-    {"glGenerateMipmap", "EXT", "GL_EXT_framebuffer_object"},
-    {"glCheckFramebufferStatus", "EXT", "GL_EXT_framebuffer_object"},
-};
-
-bool EndsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// The vendor suffix of an extension entry point, empty for a core name.
-std::string_view VendorSuffix(std::string_view name) {
-    static constexpr std::string_view kVendors[] = {"ARB", "EXT", "NV", "ATI", "AMD", "SGIS", "SGIX", "SGI",
-                                                    "MESA", "APPLE", "IBM", "SUN", "INTEL", "OES", "KHR", "HP",
-                                                    "3DFX", "PGI", "OML", "INGR", "WIN", "GREMEDY", "NVX"};
-    std::string_view best;
-    for (std::string_view v : kVendors)
-        if (EndsWith(name, v) && v.size() > best.size()) best = v;
-    return best;
-}
-
+// GL names are the core's to judge; a GLX name with a vendor suffix needs
+// that vendor's GLX extension on the screen.
 bool DriverHasEntryPoint(std::string_view name) {
+    if (name.substr(0, 3) != "glX") return true;
     const std::string_view suffix = VendorSuffix(name);
     if (suffix.empty()) return true;
-    if (name.substr(0, 3) == "glX") {
-        const char* glx = glXQueryExtensionsString(Conn().display, Conn().screen);
-        return glx && std::string_view(glx).find("GLX_" + std::string(suffix) + "_") != std::string_view::npos;
-    }
-    const char* extensions = (const char*)glGetString(GL_EXTENSIONS);
-    if (!extensions) return false;  // no current context to ask
-    for (const auto& f : kFamilies)
-        if (name.substr(0, std::strlen(f.prefix)) == f.prefix && EndsWith(name, f.suffix))
-            return HasWord(extensions, f.extension);
-    return std::string_view(extensions).find("GL_" + std::string(suffix) + "_") != std::string_view::npos;
+    const char* glx = glXQueryExtensionsString(Conn().display, Conn().screen);
+    return glx && std::string_view(glx).find("GLX_" + std::string(suffix) + "_") != std::string_view::npos;
 }
 
 // Contexts alive, so that terminate can drop what the core left behind.

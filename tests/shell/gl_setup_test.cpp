@@ -84,6 +84,16 @@ TEST_F(GlSetup, LoadExtensionEntryPointsSetsTheFlagsOfTheDriver) {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(GlSetup, EntryPointsOfExtensionsTheDriverLacksAreNull) {
+    oglw::test::SetExtensionsString("GL_EXT_texture3D");
+    EXPECT_EQ(wglGetProcAddress("glMultiTexCoord2fARB"), nullptr);  // no GL_ARB_multitexture
+    EXPECT_EQ(wglGetProcAddress("glActiveTextureARB"), nullptr);
+    EXPECT_EQ(wglGetProcAddress("glFenceSyncNV"), nullptr);  // no GL_NV_ extension at all
+    EXPECT_NE(wglGetProcAddress("glTexImage3DEXT"), nullptr);
+    oglw::test::RestoreExtensionsString();
+    EXPECT_NE(wglGetProcAddress("glMultiTexCoord2fARB"), nullptr);
+}
+
 TEST_F(GlSetup, ThePerspectiveProjectionIsTheFrustumOfTheFixedNearPlane) {
     glMatrixMode(GL_TEXTURE);
     SetPerspectiveProjection(800, 600);

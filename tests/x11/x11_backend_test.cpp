@@ -205,9 +205,9 @@ TEST_F(X11Backend, GlConfigsOfferFourSamplesAndAWindowRendersThroughThem) {
         },
         5s));
 
+    // Which GL names a context offers is the core's to judge (null without
+    // a current context, and for extensions the driver does not list).
     ASSERT_TRUE(B().make_current(nullptr, nullptr));
-    // Extension entry points are only answered for a current context.
-    EXPECT_EQ(B().gl_proc_address("glMultiTexCoord2fARB"), nullptr);
     B().destroy_context(context);
 }
 
