@@ -18,18 +18,7 @@ static const int32_t kTextureSize = 128;
 static const uint32_t kMagenta = 0xFF00FF;
 static const char kBanner[] = "COLLISION KVAX";
 
-DemoState demo = {
-    .bannerFont = 0,
-    .paddleImage = {},
-    .ballImage = {},
-    .paddleSprite = {},
-    .ballSprite = {},
-    .paddleInstance = {},
-    .ballInstance = {},
-    .pointerX = 0,
-    .ballStepX = 4,
-    .ballStepY = 3,
-};
+DemoState demo = InitialDemoState;
 
 // A sprite of the whole picture, magenta transparent.
 static int32_t MakeWholeSprite(Sprite* sprite, const Image* image) {

@@ -21,4 +21,18 @@ struct DemoState {
     int32_t ballStepY;  // positive is downward
 };
 
+// The state at load: nothing made yet, the ball at (0, 0) stepping 4 and 3.
+inline constexpr DemoState InitialDemoState = {
+    .bannerFont = 0,
+    .paddleImage = {},
+    .ballImage = {},
+    .paddleSprite = {},
+    .ballSprite = {},
+    .paddleInstance = {},
+    .ballInstance = {},
+    .pointerX = 0,
+    .ballStepX = 4,
+    .ballStepY = 3,
+};
+
 extern DemoState demo;

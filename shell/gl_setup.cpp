@@ -13,7 +13,7 @@
 #endif
 
 // Every field not set here is zero: RGBA, main plane, no alpha, no stencil.
-static PIXELFORMATDESCRIPTOR InitialDescriptor() {
+PIXELFORMATDESCRIPTOR InitialPixelFormatDescriptor() {
     PIXELFORMATDESCRIPTOR d = {};
     d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     d.nVersion = 1;
@@ -25,7 +25,7 @@ static PIXELFORMATDESCRIPTOR InitialDescriptor() {
     return d;
 }
 
-PIXELFORMATDESCRIPTOR pixelFormatDescriptor = InitialDescriptor();
+PIXELFORMATDESCRIPTOR pixelFormatDescriptor = InitialPixelFormatDescriptor();
 
 // Pairs 4 to 7 follow the descriptor and pair 10 follows
 // FrameworkState.sampleCount; both are copied in before every try.

@@ -12,8 +12,10 @@ typedef void(APIENTRY* MultiTexCoord2fProc)(GLenum target, GLfloat s, GLfloat t)
 typedef void(APIENTRY* MultiTexCoord3fProc)(GLenum target, GLfloat s, GLfloat t, GLfloat r);
 typedef void(APIENTRY* ActiveTextureProc)(GLenum texture);
 
-// The pixel-format request shared by the shell and ChooseBestPixelFormat.
+// The pixel-format request shared by the shell and ChooseBestPixelFormat,
+// and its value as the process starts.
 extern PIXELFORMATDESCRIPTOR pixelFormatDescriptor;
+PIXELFORMATDESCRIPTOR InitialPixelFormatDescriptor();
 // Attribute pairs for wglChoosePixelFormatARB, ended by a zero attribute.
 extern int32_t pixelFormatAttributes[21];
 

@@ -34,6 +34,34 @@ struct FrameworkStateRecord {
     int64_t lastCounter;
 };
 
+// The record as the process starts: zero but for the stated defaults.
+inline constexpr FrameworkStateRecord InitialFrameworkState = {
+    .errorText = nullptr,
+    .window = nullptr,
+    .deviceContext = nullptr,
+    .renderContext = nullptr,
+    .instance = nullptr,
+    .screenWidth = 0,
+    .screenHeight = 0,
+    .screenBits = 0,
+    .active = 0,
+    .fullScreen = 0,
+    .cursorShown = 0,
+    .pixelFormat = 0,
+    .backgroundBrush = nullptr,
+    .useArbPixelFormat = 0,
+    .vsync = 1,
+    .multisample = 0,
+    .sampleCount = 4,
+    .displayMode = {},
+    .choosePixelFormatARB = nullptr,
+    .swapIntervalEXT = nullptr,
+    .windowX = 0,
+    .windowY = 0,
+    .dialogFont = nullptr,
+    .lastCounter = 0,
+};
+
 extern FrameworkStateRecord FrameworkState;
 
 // Takes the program from start to exit; called once by the process entry.

@@ -30,13 +30,6 @@ namespace {
 
 const Rgba kBackground{51, 64, 77, 255};  // the clear colour (0.2, 0.25, 0.3)
 
-// A fresh demo state, as at load.
-void ResetDemo() {
-    demo = DemoState{};
-    demo.ballStepX = 4;
-    demo.ballStepY = 3;
-}
-
 bool Near(Rgba a, Rgba b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
@@ -57,9 +50,8 @@ class DemoFrames : public oglw::test::HeadlessGLTest {
 protected:
     void SetUp() override {
         HeadlessGLTest::SetUp();
-        hl::ResetInput();
-        ResetDemo();
-        FrameworkState = FrameworkStateRecord{};
+        demo = InitialDemoState;
+        FrameworkState = InitialFrameworkState;
         FrameworkState.window = gl_.window();
         FrameworkState.deviceContext = gl_.dc();
         FrameworkState.instance = GetModuleHandleA(nullptr);
@@ -214,8 +206,8 @@ class DemoStartUp : public oglw::test::HeadlessGLTest {
 protected:
     void SetUp() override {
         HeadlessGLTest::SetUp();
-        ResetDemo();
-        FrameworkState = FrameworkStateRecord{};
+        demo = InitialDemoState;
+        FrameworkState = InitialFrameworkState;
         FrameworkState.deviceContext = gl_.dc();
         oglw::test::ClearGlFaults();
     }
@@ -255,7 +247,7 @@ TEST_F(DemoStartUp, ASpriteOrFontThatCannotBeMadeGivesItsOwnText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetDemo();
+        demo = InitialDemoState;
         FrameworkState.errorText = nullptr;
         oglw::test::ClearGlFaults();
         c.fault(c.nth);
@@ -291,13 +283,9 @@ namespace {
 void FreshDesktopAndDemo() {
     hl::Install();
     hl::Reset();
-    hl::ResetInput();
-    hl::ResetDialogScript();
-    ResetDemo();
-    FrameworkState = FrameworkStateRecord{};
-    FrameworkState.vsync = 1;
-    FrameworkState.sampleCount = 4;
-    pixelFormatDescriptor.cDepthBits = 24;
+    demo = InitialDemoState;
+    FrameworkState = InitialFrameworkState;
+    pixelFormatDescriptor = InitialPixelFormatDescriptor();
 }
 
 }  // namespace

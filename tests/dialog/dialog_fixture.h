@@ -13,12 +13,8 @@ protected:
     void SetUp() override {
         oglw::headless::Install();
         oglw::headless::Reset();
-        oglw::headless::ResetDialogScript();
+        FrameworkState = InitialFrameworkState;
         FrameworkState.instance = GetModuleHandleA(nullptr);
-        FrameworkState.fullScreen = 0;
-        FrameworkState.vsync = 1;
-        FrameworkState.multisample = 0;
-        FrameworkState.sampleCount = 4;
         FrameworkState.dialogFont =
             CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
     }

@@ -52,6 +52,14 @@ struct DemoRun {
     }
 
     std::string Diagnostics() { return app ? app->Stdout() + app->Stderr() : ""; }
+
+    // Holds Escape down until the program ends; its exit code, or nullopt.
+    std::optional<int> HoldEscapeUntilEnd() {
+        KeyDown(x.display(), "Escape");
+        std::optional<int> code = app->Wait(10s);
+        KeyUp(x.display(), "Escape");
+        return code;
+    }
 };
 
 }  // namespace
@@ -85,11 +93,7 @@ TEST(PaddleballOnX11, FullScreenShowsTheFieldThePaddleAndTheBallAndFollowsTheMou
         10s))
         << "paddle at " << before << " then " << (shot ? PaddleLeft(*shot, 0, 560, 800) : -2);
 
-    KeyDown(run.x.display(), "Escape");
-    std::optional<int> code = run.app->Wait(10s);
-    KeyUp(run.x.display(), "Escape");
-    ASSERT_TRUE(code) << run.Diagnostics();
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(run.HoldEscapeUntilEnd(), std::optional<int>(0)) << run.Diagnostics();
 }
 
 TEST(PaddleballOnX11, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred) {
@@ -114,11 +118,7 @@ TEST(PaddleballOnX11, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred
                    PaddleLeft(*shot, g->x, g->y + 560, 800) >= 0;
         },
         10s));
-    KeyDown(run.x.display(), "Escape");
-    std::optional<int> code = run.app->Wait(10s);
-    KeyUp(run.x.display(), "Escape");
-    ASSERT_TRUE(code) << run.Diagnostics();
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(run.HoldEscapeUntilEnd(), std::optional<int>(0)) << run.Diagnostics();
 }
 
 TEST(PaddleballOnX11, AFolderWithoutTheBallPictureEndsInTheErrorBox) {

@@ -16,7 +16,6 @@ const char kClass[] = "InputTestWindow";
 void InputDesktop::SetUp() {
     headless::Install();
     headless::Reset();
-    headless::ResetInput();
     FrameworkState.instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
@@ -35,7 +34,6 @@ void InputDesktop::TearDown() {
     CloseInputDevices();
     if (IsWindow(window)) DestroyWindow(window);
     UnregisterClassA(kClass, FrameworkState.instance);
-    headless::ResetInput();
     headless::Reset();
 }
 

@@ -103,12 +103,9 @@ protected:
     void SetUp() override {
         hl::Install();
         hl::Reset();
-        hl::ResetDialogScript();
         app = TestApp{};
-        FrameworkState = FrameworkStateRecord{};
-        FrameworkState.vsync = 1;
-        FrameworkState.sampleCount = 4;
-        pixelFormatDescriptor.cDepthBits = 24;
+        FrameworkState = InitialFrameworkState;
+        pixelFormatDescriptor = InitialPixelFormatDescriptor();
         oglw::test::ClearEnabled();
         hl::StartCallLog();
     }
