@@ -9,8 +9,12 @@ namespace {
 // offset 30 is not examined).
 constexpr uint32_t kHeaderBytes = 30;
 
-uint32_t ReadU16(const BYTE* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t ReadU32(const BYTE* p) { return ReadU16(p) | ReadU16(p + 2) << 16; }
+uint32_t ReadU16(const BYTE* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8;
+}
+uint32_t ReadU32(const BYTE* p) {
+    return ReadU16(p) | ReadU16(p + 2) << 16;
+}
 int32_t ReadS32(const BYTE* p) {
     uint32_t v = ReadU32(p);
     int32_t s;

@@ -20,7 +20,9 @@ BYTE UnitToByte(double unit) {
 }
 
 // -1..1 onto 0..255.
-BYTE SignedToByte(double c) { return UnitToByte((c + 1.0) / 2.0); }
+BYTE SignedToByte(double c) {
+    return UnitToByte((c + 1.0) / 2.0);
+}
 
 uint32_t PixelOf(BYTE r, BYTE g, BYTE b) {
     return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | 0xFF000000u;
@@ -37,12 +39,18 @@ SIZE_T BlockBytes(uint64_t n) {
 // the face's centre, for face block f.
 Vec3 FaceDirection(int f, float h, float r, float c) {
     switch (f) {
-        case 0: return Vec3{h, r, -c};
-        case 1: return Vec3{-h, r, c};
-        case 2: return Vec3{c, -h, r};
-        case 3: return Vec3{c, h, -r};
-        case 4: return Vec3{c, r, h};
-        default: return Vec3{-c, r, -h};
+        case 0:
+            return Vec3{h, r, -c};
+        case 1:
+            return Vec3{-h, r, c};
+        case 2:
+            return Vec3{c, -h, r};
+        case 3:
+            return Vec3{c, h, -r};
+        case 4:
+            return Vec3{c, r, h};
+        default:
+            return Vec3{-c, r, -h};
     }
 }
 

@@ -41,8 +41,7 @@ void Upload(GLenum target, const void* pixels, int32_t size, GLenum format, GLen
 }
 
 // One 2D texture with the given wrap mode; 0 when no name could be had.
-GLuint Make2D(const void* pixels, int32_t size, int32_t filtered, GLenum format, GLenum internalFormat,
-              GLint wrap) {
+GLuint Make2D(const void* pixels, int32_t size, int32_t filtered, GLenum format, GLenum internalFormat, GLint wrap) {
     GLuint name = GenTextureName();
     if (name == 0) return 0;
     glBindTexture(GL_TEXTURE_2D, name);
@@ -85,7 +84,9 @@ int32_t CreateTextureSet(const void* const faces[6], GLuint names[6], int32_t si
     return 1;
 }
 
-void DeleteTexture(GLuint name) { glDeleteTextures(1, &name); }
+void DeleteTexture(GLuint name) {
+    glDeleteTextures(1, &name);
+}
 
 void DeleteTextureSet(const GLuint names[6]) {
     for (int i = 0; i < 6; ++i) glDeleteTextures(1, &names[i]);

@@ -19,9 +19,8 @@ const uint32_t kKeyCount = 256;
 
 // A keyboard without its key blocks is treated as no keyboard at all.
 int32_t KeyboardOpen() {
-    return InputState.keyboardDevice != nullptr && InputState.keyState != nullptr && InputState.keyLatch != nullptr
-               ? 1
-               : 0;
+    return InputState.keyboardDevice != nullptr && InputState.keyState != nullptr && InputState.keyLatch != nullptr ? 1
+                                                                                                                    : 0;
 }
 
 // Creates one device and sets it up, stopping at the first step that fails.
@@ -187,4 +186,6 @@ void ClearKeyState() {
     if (InputState.keyState != nullptr) std::memset(InputState.keyState, 0, kKeyCount);
 }
 
-void ClearMouseState() { std::memset(&mouseState, 0, sizeof mouseState); }
+void ClearMouseState() {
+    std::memset(&mouseState, 0, sizeof mouseState);
+}

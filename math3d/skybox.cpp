@@ -47,7 +47,9 @@ void SelectTextureMatrix() {
     glLoadIdentity();
 }
 
-void SelectModelViewMatrix() { glMatrixMode(GL_MODELVIEW); }
+void SelectModelViewMatrix() {
+    glMatrixMode(GL_MODELVIEW);
+}
 
 void ResetTextureMatrix() {
     SelectTextureMatrix();

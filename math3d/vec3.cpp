@@ -32,9 +32,13 @@ Vec3* Vec3Scale(Vec3* v, float s) {
     return v;
 }
 
-float Vec3Dot(const Vec3* a, const Vec3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+float Vec3Dot(const Vec3* a, const Vec3* b) {
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
-float Vec3Length(const Vec3* v) { return std::sqrt(Vec3Dot(v, v)); }
+float Vec3Length(const Vec3* v) {
+    return std::sqrt(Vec3Dot(v, v));
+}
 
 void Vec3Normalize(Vec3* dst, const Vec3* src) {
     const float len = std::sqrt(Vec3Dot(src, src));

@@ -29,7 +29,7 @@ struct NativeContext;
 
 // One GL framebuffer configuration the backend can give a window.
 struct GLConfig {
-    int id = 0;  // backend's own identifier (GLX FBConfig id, EGL config id)
+    int id = 0;         // backend's own identifier (GLX FBConfig id, EGL config id)
     int colorBits = 0;  // red + green + blue (+ alpha, as PFD counts it)
     int redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0;
     int depthBits = 0, stencilBits = 0, accumBits = 0;
@@ -51,10 +51,10 @@ struct DisplayMode {
 struct WindowDesc {
     HWND handle = nullptr;
     const char* title = "";
-    RECT client{};         // client rectangle in screen coordinates
-    DWORD style = 0;       // WS_* styles
-    DWORD exStyle = 0;     // WS_EX_* styles
-    bool topmost = false;  // WS_EX_TOPMOST
+    RECT client{};                 // client rectangle in screen coordinates
+    DWORD style = 0;               // WS_* styles
+    DWORD exStyle = 0;             // WS_EX_* styles
+    bool topmost = false;          // WS_EX_TOPMOST
     bool fullscreenPopup = false;  // WS_POPUP without caption covering the screen
 };
 
@@ -62,14 +62,14 @@ struct WindowDesc {
 // draws it in the window's client area, in order.
 struct PaintItem {
     enum Kind : int {
-        Background,     // the client area's face colour
-        Static,         // left-aligned text
+        Background,  // the client area's face colour
+        Static,      // left-aligned text
         PushButton,
         DefPushButton,  // push button with the default frame
         CheckBox,
-        ComboBox,       // closed combo: selected text and the arrow
-        ComboList,      // the open drop-down list, drawn over everything else
-        Icon,           // message-box icon: `value` is MB_ICON*
+        ComboBox,   // closed combo: selected text and the arrow
+        ComboList,  // the open drop-down list, drawn over everything else
+        Icon,       // message-box icon: `value` is MB_ICON*
     };
     Kind kind = Static;
     RECT rect{};  // client coordinates
@@ -78,7 +78,7 @@ struct PaintItem {
     bool pressed = false;
     bool checked = false;
     bool enabled = true;
-    int value = 0;  // icon kind, or the highlighted row of a ComboList
+    int value = 0;                       // icon kind, or the highlighted row of a ComboList
     const char* const* items = nullptr;  // ComboList rows
     int itemCount = 0;
     int itemHeight = 0;  // ComboList row height in pixels
@@ -102,11 +102,11 @@ struct BackendFunctions {
     void (*release_at_exit)();
 
     // -- desktop --------------------------------------------------------
-    void (*screen_size)(int* width, int* height);  // size of the current mode
-    void (*work_area)(RECT* area);                 // screen minus panels
+    void (*screen_size)(int* width, int* height);            // size of the current mode
+    void (*work_area)(RECT* area);                           // screen minus panels
     int (*display_modes)(DisplayMode* modes, int capacity);  // all modes; returns the count
     bool (*current_mode)(DisplayMode* mode);
-    bool (*set_mode)(const DisplayMode& mode);  // exact size; refresh as given or unknown
+    bool (*set_mode)(const DisplayMode& mode);                            // exact size; refresh as given or unknown
     void (*frame_metrics)(int* dlgFrameX, int* dlgFrameY, int* caption);  // frame sizes
 
     // -- top-level windows ----------------------------------------------
@@ -117,9 +117,9 @@ struct BackendFunctions {
     void (*show_window)(NativeWindow* window, bool visible);
     void (*minimize_window)(NativeWindow* window);
     void (*restore_window)(NativeWindow* window);
-    void (*raise_window)(NativeWindow* window, bool topmost);  // top of the stack (or above all)
-    void (*lower_window)(NativeWindow* window);                // bottom of the stack
-    void (*focus_window)(NativeWindow* window);                // give it the keyboard focus
+    void (*raise_window)(NativeWindow* window, bool topmost);        // top of the stack (or above all)
+    void (*lower_window)(NativeWindow* window);                      // bottom of the stack
+    void (*focus_window)(NativeWindow* window);                      // give it the keyboard focus
     void (*set_window_enabled)(NativeWindow* window, bool enabled);  // modal owners are disabled
     void (*paint_window)(NativeWindow* window, const PaintFont& font, const PaintItem* items, int count);
     void (*set_cursor_visible)(bool visible);  // the ShowCursor counter crossed 0
@@ -135,7 +135,7 @@ struct BackendFunctions {
     void (*poll_raw_input)();
 
     // -- OpenGL ---------------------------------------------------------
-    int (*gl_configs)(GLConfig* configs, int capacity);  // the configs a window can take
+    int (*gl_configs)(GLConfig* configs, int capacity);                          // the configs a window can take
     bool (*set_window_gl_config)(NativeWindow* window, const GLConfig& config);  // fixed once set
     NativeContext* (*create_context)(NativeWindow* window, const GLConfig& config);
     void (*destroy_context)(NativeContext* context);
@@ -164,11 +164,11 @@ const BackendFunctions& X11Backend();
 // Each runs the window procedures at once (Win32's sent messages), so a
 // backend calls them only from poll_events / poll_raw_input.
 // ---------------------------------------------------------------------------
-void InputWindowCloseRequest(HWND window);             // the frame's close box
-void InputWindowFocus(HWND window, bool focused);      // keyboard focus gained or lost
-void InputWindowIconified(HWND window, bool iconic);   // minimised or restored by the user
+void InputWindowCloseRequest(HWND window);               // the frame's close box
+void InputWindowFocus(HWND window, bool focused);        // keyboard focus gained or lost
+void InputWindowIconified(HWND window, bool iconic);     // minimised or restored by the user
 void InputWindowMoved(HWND window, const RECT& client);  // new client rect, screen coords
-void InputWindowExposed(HWND window);                  // contents need drawing again
+void InputWindowExposed(HWND window);                    // contents need drawing again
 // Pointer at (x, y) in client coordinates, or over the frame / outside the
 // window (`inClient` false): WM_MOUSEMOVE or WM_NCMOUSEMOVE.
 void InputPointerMotion(HWND window, int x, int y, bool inClient);
@@ -187,7 +187,7 @@ bool InputScreenSaverStarting(WPARAM command);
 // Raw device input for DirectInput, independent of the pointer and focus.
 void InputRawKey(int dikCode, bool down);  // DirectInput key code 0 to 255
 void InputRawMotion(int dx, int dy);
-void InputRawWheel(int notches);  // one notch is 120 units of lZ
+void InputRawWheel(int notches);             // one notch is 120 units of lZ
 void InputRawButton(int button, bool down);  // 0 left, 1 right, 2 middle, 3 fourth
 
 }  // namespace oglw::plat

@@ -5,12 +5,15 @@
 
 FrameworkStateRecord FrameworkState = InitialFrameworkState;
 
-void SetErrorMessage(const char* text) { FrameworkState.errorText = text; }
+void SetErrorMessage(const char* text) {
+    FrameworkState.errorText = text;
+}
 
-void PostQuit() { PostMessageA(FrameworkState.window, WM_QUIT, 0, 0); }
+void PostQuit() {
+    PostMessageA(FrameworkState.window, WM_QUIT, 0, 0);
+}
 
 void PumpOneMessage() {
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
-

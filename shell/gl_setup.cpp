@@ -29,6 +29,7 @@ PIXELFORMATDESCRIPTOR pixelFormatDescriptor = InitialPixelFormatDescriptor();
 
 // Pairs 4 to 7 follow the descriptor and pair 10 follows
 // FrameworkState.sampleCount; both are copied in before every try.
+// clang-format off
 int32_t pixelFormatAttributes[21] = {
     WGL_DRAW_TO_WINDOW_ARB, 1,
     WGL_SUPPORT_OPENGL_ARB, 1,
@@ -42,6 +43,7 @@ int32_t pixelFormatAttributes[21] = {
     WGL_SAMPLES_ARB,        4,
     0,
 };
+// clang-format on
 enum { kColorValue = 7, kAlphaValue = 9, kDepthValue = 11, kStencilValue = 13, kSamplesValue = 19 };
 
 int32_t multitextureSupported;
@@ -68,7 +70,7 @@ static int32_t TryArbPixelFormat(int* format) {
     static const FLOAT noFloatAttributes[2] = {0.0f, 0.0f};
     UINT count = 0;
     BOOL ok = FrameworkState.choosePixelFormatARB(FrameworkState.deviceContext, pixelFormatAttributes,
-                                                   noFloatAttributes, 1, format, &count);
+                                                  noFloatAttributes, 1, format, &count);
     return ok == 1 && count >= 1;
 }
 

@@ -50,9 +50,13 @@ static int32_t ScaleToDialogUnits(int32_t value, int32_t factor, int32_t base) {
     return (int32_t)units;
 }
 
-int32_t PixelsToDialogUnitsX(int32_t value, int32_t base) { return ScaleToDialogUnits(value, 4, base); }
+int32_t PixelsToDialogUnitsX(int32_t value, int32_t base) {
+    return ScaleToDialogUnits(value, 4, base);
+}
 
-int32_t PixelsToDialogUnitsY(int32_t value, int32_t base) { return ScaleToDialogUnits(value, 8, base); }
+int32_t PixelsToDialogUnitsY(int32_t value, int32_t base) {
+    return ScaleToDialogUnits(value, 8, base);
+}
 
 // Template coordinates are 16-bit: a value beyond them is held at the edge
 // instead of wrapping to the other side of the screen.
@@ -78,17 +82,25 @@ void SendClose(HWND window) {
     if (window != nullptr) SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
-int32_t GetCheck(HWND box) { return (int32_t)SendMessageA(box, BM_GETCHECK, 0, 0); }
+int32_t GetCheck(HWND box) {
+    return (int32_t)SendMessageA(box, BM_GETCHECK, 0, 0);
+}
 
-void SetCheck(HWND box, int32_t state) { SendMessageA(box, BM_SETCHECK, (WPARAM)state, 0); }
+void SetCheck(HWND box, int32_t state) {
+    SendMessageA(box, BM_SETCHECK, (WPARAM)state, 0);
+}
 
 void AddComboString(HWND combo, const char* text, int32_t index) {
     SendMessageA(combo, CB_INSERTSTRING, (WPARAM)(INT_PTR)index, (LPARAM)text);
 }
 
-void SetComboSelection(HWND combo, int32_t index) { SendMessageA(combo, CB_SETCURSEL, (WPARAM)(INT_PTR)index, 0); }
+void SetComboSelection(HWND combo, int32_t index) {
+    SendMessageA(combo, CB_SETCURSEL, (WPARAM)(INT_PTR)index, 0);
+}
 
-int32_t GetComboSelection(HWND combo) { return (int32_t)SendMessageA(combo, CB_GETCURSEL, 0, 0); }
+int32_t GetComboSelection(HWND combo) {
+    return (int32_t)SendMessageA(combo, CB_GETCURSEL, 0, 0);
+}
 
 // ---------------------------------------------------------------------------
 // Control creators
@@ -96,8 +108,8 @@ int32_t GetComboSelection(HWND combo) { return (int32_t)SendMessageA(combo, CB_G
 
 static HWND CreateControl(DWORD exStyle, const char* className, const char* windowText, DWORD style, int32_t x,
                           int32_t y, int32_t width, int32_t height, HWND parent, int32_t id) {
-    return CreateWindowExA(exStyle, className, windowText, style, x, y, width, height, parent,
-                           (HMENU)(INT_PTR)id, FrameworkState.instance, nullptr);
+    return CreateWindowExA(exStyle, className, windowText, style, x, y, width, height, parent, (HMENU)(INT_PTR)id,
+                           FrameworkState.instance, nullptr);
 }
 
 HWND CreatePushButton(int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, const char* text, int32_t id,
@@ -110,16 +122,15 @@ HWND CreatePushButton(int32_t x, int32_t y, int32_t width, int32_t height, HWND 
 
 HWND CreateCheckBox(int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, const char* text, int32_t id,
                     DWORD extraStyle) {
-    HWND box = CreateControl(WS_EX_TRANSPARENT, "BUTTON", text, CHECK_BOX_STYLE | extraStyle, x, y, width, height,
-                             parent, id);
+    HWND box =
+        CreateControl(WS_EX_TRANSPARENT, "BUTTON", text, CHECK_BOX_STYLE | extraStyle, x, y, width, height, parent, id);
     SetControlFont(box);
     return box;
 }
 
 HWND CreateComboBox(int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, const char* text, int32_t id,
                     DWORD extraStyle) {
-    HWND combo =
-        CreateControl(0, "COMBOBOX", nullptr, COMBO_BOX_STYLE | extraStyle, x, y, width, height, parent, id);
+    HWND combo = CreateControl(0, "COMBOBOX", nullptr, COMBO_BOX_STYLE | extraStyle, x, y, width, height, parent, id);
     SetControlFont(combo);
     SetControlText(combo, text);
     return combo;

@@ -139,8 +139,7 @@ static int32_t CreateWindowAndContext() {
                     SetErrorMessage("Can't change screen resolution");
                     return 0;
                 }
-                MoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
-                           TRUE);
+                MoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight, TRUE);
             }
         }
 

@@ -21,8 +21,8 @@ struct FrameRect {
 // stay valid until a set cut from it is released.
 struct SpriteSheet {
     uint32_t frameCount;
-    int32_t textureSize;  // copied into every frame's Sprite
-    uint32_t colorKey;    // copied into every frame's Sprite
+    int32_t textureSize;          // copied into every frame's Sprite
+    uint32_t colorKey;            // copied into every frame's Sprite
     const FrameRect* frameRects;  // frameCount rectangles, in frame order
 };
 

@@ -15,12 +15,10 @@ constexpr int32_t MaxTextureSide = 1 << 15;
 // Every glyph must lie in its picture row and fit its texture: the copy
 // writes glyphWidth texels into a texture row and glyphHeight rows below the
 // texture's top.
-bool GlyphsFit(const GlyphFont& font)
-{
+bool GlyphsFit(const GlyphFont& font) {
     if (font.glyphCount == 0 || font.pixels == nullptr || font.textureSize < 1 || font.textureSize > MaxTextureSide)
         return false;
-    if (font.glyphHeight < 1 || font.glyphHeight > font.textureSize)
-        return false;
+    if (font.glyphHeight < 1 || font.glyphHeight > font.textureSize) return false;
     for (uint32_t i = 0; i < font.glyphCount; ++i) {
         const int32_t x = font.glyphX[i];
         const int32_t width = font.glyphWidth[i];
@@ -30,69 +28,57 @@ bool GlyphsFit(const GlyphFont& font)
     return true;
 }
 
-void CopyGlyph(const GlyphFont& font, uint32_t glyph, uint32_t* buffer)
-{
+void CopyGlyph(const GlyphFont& font, uint32_t glyph, uint32_t* buffer) {
     const int64_t side = font.textureSize;
     const int32_t width = font.glyphWidth[glyph];
     for (int32_t r = 0; r < font.glyphHeight; ++r) {
         const uint32_t* from = font.pixels + font.glyphX[glyph] + static_cast<int64_t>(r) * font.pitch;
         uint32_t* to = buffer + (side - font.glyphHeight + r) * side;
-        for (int32_t c = 0; c < width; ++c)
-            to[c] = KeyedTexel(from[c], font.colorKey);
+        for (int32_t c = 0; c < width; ++c) to[c] = KeyedTexel(from[c], font.colorKey);
     }
 }
 
-void FreeBuffers(GlyphFont* font)
-{
+void FreeBuffers(GlyphFont* font) {
     for (uint32_t i = 0; i < font->glyphCount; ++i) {
-        if (font->glyphBuffers[i] != nullptr)
-            GlobalFree(font->glyphBuffers[i]);
+        if (font->glyphBuffers[i] != nullptr) GlobalFree(font->glyphBuffers[i]);
     }
     GlobalFree(font->glyphBuffers);
     font->glyphBuffers = nullptr;
 }
 
 // Allocates the working buffers and fills them; false when one is missing.
-bool FillBuffers(GlyphFont* font)
-{
+bool FillBuffers(GlyphFont* font) {
     const SIZE_T side = static_cast<SIZE_T>(font->textureSize);
     for (uint32_t i = 0; i < font->glyphCount; ++i) {
         auto* buffer = static_cast<uint32_t*>(GlobalAlloc(GMEM_ZEROINIT, side * side * sizeof(uint32_t)));
-        if (buffer == nullptr)
-            return false;
+        if (buffer == nullptr) return false;
         font->glyphBuffers[i] = buffer;
         CopyGlyph(*font, i, buffer);
     }
     return true;
 }
 
-int32_t MakeTextures(GlyphFont* font)
-{
+int32_t MakeTextures(GlyphFont* font) {
     for (uint32_t i = 0; i < font->glyphCount; ++i) {
         font->glyphTextures[i] = CreateTexture2D(font->glyphBuffers[i], font->textureSize, 1, GL_RGBA, GL_RGBA);
-        if (font->glyphTextures[i] == 0)
-            return 0;
+        if (font->glyphTextures[i] == 0) return 0;
     }
     return 1;
 }
 
 }  // namespace
 
-int32_t CreateGlyphFont(GlyphFont* font)
-{
+int32_t CreateGlyphFont(GlyphFont* font) {
     font->glyphBuffers = nullptr;
     font->glyphTextures = nullptr;
-    if (!GlyphsFit(*font))
-        return 0;
+    if (!GlyphsFit(*font)) return 0;
 
     const SIZE_T count = font->glyphCount;
     font->glyphTextures = static_cast<GLuint*>(GlobalAlloc(GMEM_ZEROINIT, count * sizeof(GLuint)));
     font->glyphBuffers = static_cast<uint32_t**>(GlobalAlloc(GMEM_ZEROINIT, count * sizeof(uint32_t*)));
     if (font->glyphTextures == nullptr || font->glyphBuffers == nullptr) {
-        if (font->glyphTextures != nullptr)
-            GlobalFree(font->glyphTextures);
-        if (font->glyphBuffers != nullptr)
-            GlobalFree(font->glyphBuffers);
+        if (font->glyphTextures != nullptr) GlobalFree(font->glyphTextures);
+        if (font->glyphBuffers != nullptr) GlobalFree(font->glyphBuffers);
         font->glyphTextures = nullptr;
         font->glyphBuffers = nullptr;
         return 0;
@@ -103,36 +89,27 @@ int32_t CreateGlyphFont(GlyphFont* font)
     return result;
 }
 
-void DeleteGlyphFont(GlyphFont* font)
-{
-    if (font->glyphTextures == nullptr)
-        return;
-    for (uint32_t i = 0; i < font->glyphCount; ++i)
-        DeleteTexture(font->glyphTextures[i]);
+void DeleteGlyphFont(GlyphFont* font) {
+    if (font->glyphTextures == nullptr) return;
+    for (uint32_t i = 0; i < font->glyphCount; ++i) DeleteTexture(font->glyphTextures[i]);
     GlobalFree(font->glyphTextures);
     font->glyphTextures = nullptr;
 }
 
-int32_t FindGlyph(const uint8_t* characters, uint32_t count, uint8_t c)
-{
+int32_t FindGlyph(const uint8_t* characters, uint32_t count, uint8_t c) {
     for (uint32_t i = 0; i < count; ++i) {
-        if (characters[i] == c)
-            return static_cast<int32_t>(i);
+        if (characters[i] == c) return static_cast<int32_t>(i);
     }
     return static_cast<int32_t>(count) - 1;
 }
 
-int32_t GlyphWidth(const GlyphFont* font, uint8_t c)
-{
-    if (font->glyphCount == 0)
-        return 0;
+int32_t GlyphWidth(const GlyphFont* font, uint8_t c) {
+    if (font->glyphCount == 0) return 0;
     return font->glyphWidth[FindGlyph(font->characters, font->glyphCount, c)];
 }
 
-void DrawGlyphText(float x, float y, const GlyphFont* font, const uint8_t* text, uint32_t length)
-{
-    if (font->glyphCount == 0 || font->glyphTextures == nullptr)
-        return;
+void DrawGlyphText(float x, float y, const GlyphFont* font, const uint8_t* text, uint32_t length) {
+    if (font->glyphCount == 0 || font->glyphTextures == nullptr) return;
     const float size = static_cast<float>(font->textureSize);
     for (uint32_t k = 0; k < length; ++k) {
         const int32_t i = FindGlyph(font->characters, font->glyphCount, text[k]);

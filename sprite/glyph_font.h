@@ -12,17 +12,17 @@
 // glyphWidth[i] - 1 of glyphHeight stored rows: the row `pixels` lies in and
 // the rows stored after it (above it in the picture).
 struct GlyphFont {
-    uint32_t glyphCount;       // at least 1; the length of the per-glyph arrays
-    const int32_t* glyphX;     // left edge of each glyph in the picture
+    uint32_t glyphCount;        // at least 1; the length of the per-glyph arrays
+    const int32_t* glyphX;      // left edge of each glyph in the picture
     const int32_t* glyphWidth;  // 1 to textureSize; also the pen advance
     const uint8_t* characters;  // the byte each glyph stands for
-    int32_t pitch;        // pixels in one picture row (the Image's width)
-    int32_t glyphHeight;  // rows of every glyph, 1 to textureSize
-    const uint32_t* pixels;  // column 0 of the strip's lowest row
-    int32_t textureSize;     // side of every glyph's texture
-    uint32_t** glyphBuffers;  // working array of CreateGlyphFont; null once it returns
-    GLuint* glyphTextures;    // made by CreateGlyphFont; 0 where no texture was made
-    uint32_t colorKey;        // low 24 bits name the background colour
+    int32_t pitch;              // pixels in one picture row (the Image's width)
+    int32_t glyphHeight;        // rows of every glyph, 1 to textureSize
+    const uint32_t* pixels;     // column 0 of the strip's lowest row
+    int32_t textureSize;        // side of every glyph's texture
+    uint32_t** glyphBuffers;    // working array of CreateGlyphFont; null once it returns
+    GLuint* glyphTextures;      // made by CreateGlyphFont; 0 where no texture was made
+    uint32_t colorKey;          // low 24 bits name the background colour
 };
 
 // Builds one texture per glyph: the glyph upright in the top-left corner,

@@ -1,7 +1,6 @@
 #include "sprite/overlay.h"
 
-void BeginOverlay2D(float width, float height)
-{
+void BeginOverlay2D(float width, float height) {
     const float right = width * OverlayScale;
     const float bottom = height * OverlayScale;
 
@@ -16,16 +15,14 @@ void BeginOverlay2D(float width, float height)
     glOrtho(0.0, static_cast<double>(right), static_cast<double>(bottom), 0.0, 0.1, 100.0);
 }
 
-void EndOverlay2D()
-{
+void EndOverlay2D() {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
 
-void DrawTexturedQuad(float x, float y, float size, GLuint texture)
-{
+void DrawTexturedQuad(float x, float y, float size, GLuint texture) {
     const float s = size * OverlayScale;
     const float tx = x * OverlayScale;
     const float ty = y * OverlayScale;

@@ -20,17 +20,17 @@
 // offset apart lets the region be checked against the block it comes from,
 // and no address before the block is ever formed.
 struct Sprite {
-    int32_t imageWidth;   // source picture width, also its row pitch in pixels
-    int32_t imageHeight;  // source picture height in rows
-    int32_t width;        // region width, 1 to textureSize
-    int32_t height;       // region height, 1 to textureSize
-    const uint32_t* pixels;  // start of the source block
-    int64_t pixelOffset;     // region placement inside the block, in pixels
-    int32_t textureSize;     // side of the square texture in texels
+    int32_t imageWidth;       // source picture width, also its row pitch in pixels
+    int32_t imageHeight;      // source picture height in rows
+    int32_t width;            // region width, 1 to textureSize
+    int32_t height;           // region height, 1 to textureSize
+    const uint32_t* pixels;   // start of the source block
+    int64_t pixelOffset;      // region placement inside the block, in pixels
+    int32_t textureSize;      // side of the square texture in texels
     uint32_t* textureBuffer;  // working block of CreateSprite; null once it returns
-    uint8_t* mask;   // width x height bytes, top row first; 1 opaque, 0 transparent
-    GLuint texture;  // 0 until made
-    uint32_t colorKey;  // low 24 bits name the transparent colour (0xBBGGRR)
+    uint8_t* mask;            // width x height bytes, top row first; 1 opaque, 0 transparent
+    GLuint texture;           // 0 until made
+    uint32_t colorKey;        // low 24 bits name the transparent colour (0xBBGGRR)
 };
 
 // A sprite placed at integer overlay coordinates (its top-left corner).

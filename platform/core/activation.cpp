@@ -25,12 +25,18 @@ bool Inside(HWND window, HWND ancestor) {
     return false;
 }
 
-WPARAM ActivateParam(WORD state, const WindowObject& w) { return MAKEWPARAM(state, w.minimized ? 1 : 0); }
+WPARAM ActivateParam(WORD state, const WindowObject& w) {
+    return MAKEWPARAM(state, w.minimized ? 1 : 0);
+}
 
 }  // namespace
 
-HWND ActiveWindow() { return State().active; }
-HWND FocusWindow() { return State().focus; }
+HWND ActiveWindow() {
+    return State().active;
+}
+HWND FocusWindow() {
+    return State().focus;
+}
 
 void ForgetActivation(HWND window) {
     ActivationState& s = State();
@@ -38,7 +44,9 @@ void ForgetActivation(HWND window) {
     if (s.active == window) s.active = nullptr;
 }
 
-void ResetActivation() { State() = ActivationState{}; }
+void ResetActivation() {
+    State() = ActivationState{};
+}
 
 void MoveFocus(HWND window) {
     ActivationState& s = State();
@@ -55,7 +63,9 @@ void MoveFocus(HWND window) {
     }
 }
 
-uint64_t ActivationChanges() { return State().changes; }
+uint64_t ActivationChanges() {
+    return State().changes;
+}
 
 void ActivateWindow(HWND window, bool fromBackend) {
     ActivationState& s = State();
@@ -109,9 +119,15 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
     return TRUE;
 }
 
-HWND WINAPI GetForegroundWindow(void) { return ActiveWindow(); }
-HWND WINAPI GetActiveWindow(void) { return ActiveWindow(); }
-HWND WINAPI GetFocus(void) { return FocusWindow(); }
+HWND WINAPI GetForegroundWindow(void) {
+    return ActiveWindow();
+}
+HWND WINAPI GetActiveWindow(void) {
+    return ActiveWindow();
+}
+HWND WINAPI GetFocus(void) {
+    return FocusWindow();
+}
 
 HWND WINAPI SetFocus(HWND window) {
     const HWND previous = FocusWindow();

@@ -70,9 +70,15 @@ bool TryStartBackend() {
     return true;
 }
 
-bool BackendInstalled() { return Slot().installed != nullptr; }
+bool BackendInstalled() {
+    return Slot().installed != nullptr;
+}
 
-void MarkDisplayLost() { Slot().lost = true; }
-bool DisplayLost() { return Slot().lost; }
+void MarkDisplayLost() {
+    Slot().lost = true;
+}
+bool DisplayLost() {
+    return Slot().lost;
+}
 
 }  // namespace oglw::plat

@@ -23,7 +23,9 @@ ControlType ButtonType(DWORD style) {
     }
 }
 
-bool PointInRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool PointInRect(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // The pointer in the control's own client coordinates is inside it.
 bool PointerInside(const WindowObject& control, LPARAM lParam) {
@@ -114,7 +116,8 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         case WM_GETDLGCODE:
             if (state->type == ControlType::CheckBox) return DLGC_BUTTON;
-            return DLGC_BUTTON | (state->type == ControlType::DefPushButton ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+            return DLGC_BUTTON |
+                   (state->type == ControlType::DefPushButton ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
         case BM_GETCHECK:
             return state->checked ? BST_CHECKED : BST_UNCHECKED;
         case BM_SETCHECK:
@@ -208,9 +211,13 @@ ControlState* ControlOf(HWND window) {
     return reinterpret_cast<ControlState*>(control->userData);
 }
 
-int ControlFontPixels(const WindowObject& control) { return FontEmPixels(control.font); }
+int ControlFontPixels(const WindowObject& control) {
+    return FontEmPixels(control.font);
+}
 
-RECT ControlHitRect(const WindowObject& control) { return control.rect; }
+RECT ControlHitRect(const WindowObject& control) {
+    return control.rect;
+}
 
 RECT ComboListRect(const WindowObject& combo) {
     ControlState* state = ControlOf(combo.handle);

@@ -7,7 +7,9 @@
 namespace oglw::plat {
 namespace {
 
-int Count(const ControlState& state) { return (int)state.items.size(); }
+int Count(const ControlState& state) {
+    return (int)state.items.size();
+}
 
 void Notify(HWND combo, WORD code) {
     WindowObject* control = FindWindowObject(combo);

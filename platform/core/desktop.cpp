@@ -136,20 +136,31 @@ int WINAPI GetSystemMetrics(int index) {
     if (b.screen_size) b.screen_size(&w, &h);
     if (b.frame_metrics) b.frame_metrics(&fx, &fy, &caption);
     switch (index) {
-        case SM_CXSCREEN: return w;
-        case SM_CYSCREEN: return h;
-        case SM_CXDLGFRAME: return fx;
-        case SM_CYDLGFRAME: return fy;
-        case SM_CYCAPTION: return caption;
-        case SM_CXFRAME: return fx + 1;
-        case SM_CYFRAME: return fy + 1;
+        case SM_CXSCREEN:
+            return w;
+        case SM_CYSCREEN:
+            return h;
+        case SM_CXDLGFRAME:
+            return fx;
+        case SM_CYDLGFRAME:
+            return fy;
+        case SM_CYCAPTION:
+            return caption;
+        case SM_CXFRAME:
+            return fx + 1;
+        case SM_CYFRAME:
+            return fy + 1;
         case SM_CXBORDER:
-        case SM_CYBORDER: return 1;
+        case SM_CYBORDER:
+            return 1;
         case SM_CXVSCROLL:
-        case SM_CYHSCROLL: return 16;
+        case SM_CYHSCROLL:
+            return 16;
         case SM_CXICON:
-        case SM_CYICON: return 32;
-        default: return 0;
+        case SM_CYICON:
+            return 32;
+        default:
+            return 0;
     }
 }
 

@@ -22,7 +22,9 @@ void RegisterDialogClasses() {
 // program may create controls without a box.
 [[maybe_unused]] const bool kClassesRegistered = (RegisterDialogClasses(), true);
 
-bool ScriptSaysUnavailable() { return modalScript != nullptr && modalScript->unavailable(); }
+bool ScriptSaysUnavailable() {
+    return modalScript != nullptr && modalScript->unavailable();
+}
 
 // The top-left corner that centres a window of `width` x `height` in the
 // work area.
@@ -100,7 +102,9 @@ DialogData* DialogOf(HWND window) {
     return static_cast<DialogData*>(object->dialogData);
 }
 
-void SetModalScript(const ModalScript* script) { modalScript = script; }
+void SetModalScript(const ModalScript* script) {
+    modalScript = script;
+}
 
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowObject* object = FindWindowObject(window);

@@ -15,7 +15,9 @@ bool InBox(HWND box, HWND window) {
     return top != nullptr && top->handle == box;
 }
 
-bool IsControlOf(HWND box, HWND window) { return window != nullptr && window != box && InBox(box, window); }
+bool IsControlOf(HWND box, HWND window) {
+    return window != nullptr && window != box && InBox(box, window);
+}
 
 bool IsPushButton(HWND window) {
     ControlState* state = ControlOf(window);

@@ -127,11 +127,10 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
         TemplateReader::Part itemTitle = reader.ReadPart();
         reader.Skip(reader.Read<WORD>());
         std::string className = itemClass.ordinal >= 0 ? ClassOfOrdinal(itemClass.ordinal) : itemClass.text;
-        HWND control = CreateWindowExA(item.dwExtendedStyle, className.c_str(), itemTitle.text.c_str(),
-                                       item.style | WS_CHILD, DialogToPixels(item.x, baseX, 4),
-                                       DialogToPixels(item.y, baseY, 8), DialogToPixels(item.cx, baseX, 4),
-                                       DialogToPixels(item.cy, baseY, 8), box, (HMENU)(UINT_PTR)item.id, instance,
-                                       nullptr);
+        HWND control = CreateWindowExA(
+            item.dwExtendedStyle, className.c_str(), itemTitle.text.c_str(), item.style | WS_CHILD,
+            DialogToPixels(item.x, baseX, 4), DialogToPixels(item.y, baseY, 8), DialogToPixels(item.cx, baseX, 4),
+            DialogToPixels(item.cy, baseY, 8), box, (HMENU)(UINT_PTR)item.id, instance, nullptr);
         // Without DS_NOFAILCREATE a box whose control cannot be made fails.
         if (control == nullptr && !(header.style & DS_NOFAILCREATE)) {
             DestroyWindow(box);

@@ -32,8 +32,8 @@ constexpr int kButtonCount = 4;
 constexpr int64_t kWheelUnitsPerNotch = 120;
 
 LONG Saturate(int64_t value) {
-    return static_cast<LONG>(std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(),
-                                                 std::numeric_limits<LONG>::max()));
+    return static_cast<LONG>(
+        std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 // Raw events arrive from the backend's event handling; DirectInput takes

@@ -32,10 +32,14 @@ std::array<DIOBJECTDATAFORMAT, 256> MakeKeyboardObjects() {
 }
 std::array<DIOBJECTDATAFORMAT, 256> keyboardObjects = MakeKeyboardObjects();
 
-const DIDATAFORMAT keyboardFormat = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS, 256,
-                                     static_cast<DWORD>(keyboardObjects.size()), keyboardObjects.data()};
-const DIDATAFORMAT mouseFormat = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS,
-                                  sizeof(DIMOUSESTATE), static_cast<DWORD>(std::size(mouseObjects)),
+const DIDATAFORMAT keyboardFormat = {
+    sizeof(DIDATAFORMAT),  sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS, 256, static_cast<DWORD>(keyboardObjects.size()),
+    keyboardObjects.data()};
+const DIDATAFORMAT mouseFormat = {sizeof(DIDATAFORMAT),
+                                  sizeof(DIOBJECTDATAFORMAT),
+                                  DIDF_RELAXIS,
+                                  sizeof(DIMOUSESTATE),
+                                  static_cast<DWORD>(std::size(mouseObjects)),
                                   mouseObjects};
 
 // An object's GUID may be null ("any object of this type").

@@ -25,11 +25,17 @@ std::deque<HRESULT>& Queue(DeviceKind kind, Method method) {
 
 }  // namespace
 
-void SetDevicePresent(DeviceKind kind, bool present) { Script().present[static_cast<size_t>(kind)] = present; }
+void SetDevicePresent(DeviceKind kind, bool present) {
+    Script().present[static_cast<size_t>(kind)] = present;
+}
 
-bool DevicePresent(DeviceKind kind) { return Script().present[static_cast<size_t>(kind)]; }
+bool DevicePresent(DeviceKind kind) {
+    return Script().present[static_cast<size_t>(kind)];
+}
 
-void QueueResult(DeviceKind kind, Method method, HRESULT result) { Queue(kind, method).push_back(result); }
+void QueueResult(DeviceKind kind, Method method, HRESULT result) {
+    Queue(kind, method).push_back(result);
+}
 
 bool TakeQueuedResult(DeviceKind kind, Method method, HRESULT* result) {
     std::deque<HRESULT>& queue = Queue(kind, method);
@@ -39,6 +45,8 @@ bool TakeQueuedResult(DeviceKind kind, Method method, HRESULT* result) {
     return true;
 }
 
-void ResetScript() { Script() = ScriptState{}; }
+void ResetScript() {
+    Script() = ScriptState{};
+}
 
 }  // namespace oglw::plat::dinput

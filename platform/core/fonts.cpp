@@ -31,10 +31,14 @@ int FontconfigWeight(int weight) {
 // The generic family GDI falls back on for a pitch-and-family byte.
 const char* GenericFamily(DWORD pitchAndFamily) {
     switch (pitchAndFamily & 0xF0) {
-    case FF_ROMAN: return "serif";
-    case FF_SWISS: return "sans-serif";
-    case FF_MODERN: return "monospace";
-    default: return (pitchAndFamily & 0x03) == FIXED_PITCH ? "monospace" : nullptr;
+        case FF_ROMAN:
+            return "serif";
+        case FF_SWISS:
+            return "sans-serif";
+        case FF_MODERN:
+            return "monospace";
+        default:
+            return (pitchAndFamily & 0x03) == FIXED_PITCH ? "monospace" : nullptr;
     }
 }
 
@@ -100,10 +104,9 @@ std::string ResolveFontPattern(const std::string& face, int weight, bool italic)
 uint32_t AnsiCodePoint(uint8_t code) {
     // 0x80 to 0x9F; the rest of the code page is Latin-1.
     static constexpr uint16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     return code >= 0x80 && code <= 0x9F ? kHigh[code - 0x80] : code;
 }

@@ -85,7 +85,9 @@ int CellUnits(FT_Face face) {
     return face->ascender - face->descender;
 }
 
-FT_Face FontFace(const FontObject& font) { return Faces().Get(ResolveFontFile(font), font.height); }
+FT_Face FontFace(const FontObject& font) {
+    return Faces().Get(ResolveFontFile(font), font.height);
+}
 
 FT_Face GlyphMakerFace(HDC dc, DWORD count, DWORD listBase) {
     if (!wglGetCurrentContext()) return nullptr;

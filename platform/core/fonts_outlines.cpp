@@ -78,7 +78,8 @@ private:
         const int n = Segments(2.0 * std::hypot(p0[0] - 2 * p1[0] + p2[0], p0[1] - 2 * p1[1] + p2[1]));
         for (int i = 1; i <= n; ++i) {
             const double t = double(i) / n, u = 1.0 - t;
-            Add({u * u * p0[0] + 2 * u * t * p1[0] + t * t * p2[0], u * u * p0[1] + 2 * u * t * p1[1] + t * t * p2[1], 0});
+            Add({u * u * p0[0] + 2 * u * t * p1[0] + t * t * p2[0], u * u * p0[1] + 2 * u * t * p1[1] + t * t * p2[1],
+                 0});
         }
         return 0;
     }
@@ -148,7 +149,7 @@ void InstallCallbacks(GLUtesselator* tess) {
         glVertex3d(p[0], p[1], static_cast<TessPass*>(data)->z);
     };
     auto end = +[]() { glEnd(); };
-    auto combine = +[](GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+    auto combine = +[](GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
         auto& made = static_cast<TessPass*>(data)->combined;
         made.push_back({coords[0], coords[1], coords[2]});
         *out = &made.back();

@@ -21,7 +21,9 @@ WindowObject* WindowOfDC(HDC dc) {
     return d ? FindWindowObject(d->window) : nullptr;
 }
 
-bool IsDeviceContext(HDC dc) { return Lookup<DeviceContextObject>(dc) != nullptr; }
+bool IsDeviceContext(HDC dc) {
+    return Lookup<DeviceContextObject>(dc) != nullptr;
+}
 
 }  // namespace oglw::plat
 

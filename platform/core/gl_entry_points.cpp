@@ -70,9 +70,9 @@ bool HasWord(const char* list, std::string_view word) {
 }
 
 std::string_view VendorSuffix(std::string_view name) {
-    static constexpr std::string_view kVendors[] = {"ARB", "EXT", "NV", "ATI", "AMD", "SGIS", "SGIX", "SGI",
-                                                    "MESA", "APPLE", "IBM", "SUN", "INTEL", "OES", "KHR", "HP",
-                                                    "3DFX", "PGI", "OML", "INGR", "WIN", "GREMEDY", "NVX"};
+    static constexpr std::string_view kVendors[] = {"ARB",  "EXT",   "NV",  "ATI",  "AMD",   "SGIS",    "SGIX", "SGI",
+                                                    "MESA", "APPLE", "IBM", "SUN",  "INTEL", "OES",     "KHR",  "HP",
+                                                    "3DFX", "PGI",   "OML", "INGR", "WIN",   "GREMEDY", "NVX"};
     std::string_view best;
     for (std::string_view v : kVendors)
         if (EndsWith(name, v) && v.size() > best.size()) best = v;

@@ -21,7 +21,9 @@ PointerState& Pointer() {
     return state;
 }
 
-bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Contains(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // The deepest visible child under (x, y) of `window`'s client area; (x, y)
 // becomes that window's client coordinates.
@@ -49,23 +51,33 @@ void NotePointer(HWND window, int x, int y, bool inClient) {
 
 WPARAM ButtonFlag(int button) {
     switch (button) {
-        case 0: return MK_LBUTTON;
-        case 1: return MK_RBUTTON;
-        case 2: return MK_MBUTTON;
-        default: return 0;
+        case 0:
+            return MK_LBUTTON;
+        case 1:
+            return MK_RBUTTON;
+        case 2:
+            return MK_MBUTTON;
+        default:
+            return 0;
     }
 }
 
 UINT ButtonMessage(int button, bool down) {
     switch (button) {
-        case 0: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-        case 1: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        case 2: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-        default: return 0;
+        case 0:
+            return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case 1:
+            return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case 2:
+            return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        default:
+            return 0;
     }
 }
 
-WPARAM KeyFlags() { return Pointer().buttons | (Pointer().shift ? MK_SHIFT : 0); }
+WPARAM KeyFlags() {
+    return Pointer().buttons | (Pointer().shift ? MK_SHIFT : 0);
+}
 
 // The window that gets the activation when the user picks `window`: a
 // window disabled by a modal dialog hands it to its enabled owned window.
@@ -82,7 +94,9 @@ HWND ActivationTarget(HWND window) {
 
 }  // namespace
 
-bool ShiftKeyDown() { return Pointer().shift; }
+bool ShiftKeyDown() {
+    return Pointer().shift;
+}
 
 void InputWindowCloseRequest(HWND window) {
     NoteNativeEvent();
@@ -117,11 +131,11 @@ void InputWindowMoved(HWND window, const RECT& client) {
     if (!w || w->isChild()) return;
     const RECT now = ClientRectOnScreen(*w);
     const int dx = client.left - now.left, dy = client.top - now.top;
-    const bool resized = client.right - client.left != now.right - now.left || client.bottom - client.top != now.bottom - now.top;
+    const bool resized =
+        client.right - client.left != now.right - now.left || client.bottom - client.top != now.bottom - now.top;
     const Insets in = FrameInsets(w->style, w->exStyle);
     w->rect = RECT{client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
-    if ((dx || dy) && !w->minimized)
-        SendMessageToWindow(window, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+    if ((dx || dy) && !w->minimized) SendMessageToWindow(window, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     if (resized && !w->minimized && FindWindowObject(window))
         SendMessageToWindow(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(*w), ClientHeight(*w)));
     RequestRepaint(window);
@@ -151,8 +165,10 @@ void InputPointerButton(HWND window, int button, bool down, int x, int y) {
     const UINT message = ButtonMessage(button, down);
     if (!w || !message) return;
     NotePointer(window, x, y, true);
-    if (down) Pointer().buttons |= ButtonFlag(button);
-    else Pointer().buttons &= ~ButtonFlag(button);
+    if (down)
+        Pointer().buttons |= ButtonFlag(button);
+    else
+        Pointer().buttons &= ~ButtonFlag(button);
     if (!w->enabled) return;
     const HWND target = HitChild(window, &x, &y);
     WindowObject* t = FindWindowObject(target);

@@ -35,13 +35,18 @@ KernelState& State() {
 DWORD ErrorFromErrno(int error) {
     switch (error) {
         case ENOENT:
-        case ENOTDIR: return ERROR_FILE_NOT_FOUND;
-        case EEXIST: return ERROR_FILE_EXISTS;
+        case ENOTDIR:
+            return ERROR_FILE_NOT_FOUND;
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
         case EACCES:
         case EPERM:
-        case EROFS: return ERROR_ACCESS_DENIED;
-        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-        default: return ERROR_INVALID_PARAMETER;
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        default:
+            return ERROR_INVALID_PARAMETER;
     }
 }
 
@@ -55,16 +60,26 @@ int OpenFlags(DWORD access, DWORD disposition, bool* ok) {
     *ok = true;
     int flags = O_CLOEXEC;
     const bool read = access & GENERIC_READ, write = access & GENERIC_WRITE;
-    if (read && write) flags |= O_RDWR;
-    else if (write) flags |= O_WRONLY;
-    else flags |= O_RDONLY;
+    if (read && write)
+        flags |= O_RDWR;
+    else if (write)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
     switch (disposition) {
-        case CREATE_NEW: return flags | O_CREAT | O_EXCL;
-        case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
-        case OPEN_EXISTING: return flags;
-        case OPEN_ALWAYS: return flags | O_CREAT;
-        case TRUNCATE_EXISTING: return write ? flags | O_TRUNC : (*ok = false, 0);
-        default: *ok = false; return 0;
+        case CREATE_NEW:
+            return flags | O_CREAT | O_EXCL;
+        case CREATE_ALWAYS:
+            return flags | O_CREAT | O_TRUNC;
+        case OPEN_EXISTING:
+            return flags;
+        case OPEN_ALWAYS:
+            return flags | O_CREAT;
+        case TRUNCATE_EXISTING:
+            return write ? flags | O_TRUNC : (*ok = false, 0);
+        default:
+            *ok = false;
+            return 0;
     }
 }
 
@@ -87,10 +102,16 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR) {
 
 // std::exit runs the atexit handlers, which give the desktop its display
 // mode back and disconnect the backend.
-VOID WINAPI ExitProcess(UINT exitCode) { std::exit(int(exitCode)); }
+VOID WINAPI ExitProcess(UINT exitCode) {
+    std::exit(int(exitCode));
+}
 
-DWORD WINAPI GetLastError(void) { return State().lastError; }
-VOID WINAPI SetLastError(DWORD error) { State().lastError = error; }
+DWORD WINAPI GetLastError(void) {
+    return State().lastError;
+}
+VOID WINAPI SetLastError(DWORD error) {
+    State().lastError = error;
+}
 
 // The counter counts nanoseconds of CLOCK_MONOTONIC: frequency 1e9.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
@@ -105,7 +126,9 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     return TRUE;
 }
 
-DWORD WINAPI GetTickCount(void) { return DWORD(uint64_t(MonotonicNanoseconds()) / 1000000u); }
+DWORD WINAPI GetTickCount(void) {
+    return DWORD(uint64_t(MonotonicNanoseconds()) / 1000000u);
+}
 
 VOID WINAPI Sleep(DWORD milliseconds) {
     timespec ts{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
@@ -130,8 +153,8 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
     return nullptr;
 }
 
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
-                          DWORD creationDisposition, DWORD, HANDLE) {
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
+                          DWORD, HANDLE) {
     if (EnterCall("CreateFileA")) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

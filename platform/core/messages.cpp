@@ -81,7 +81,9 @@ void CopyText(const std::string& text, WPARAM capacity, LPARAM buffer, LRESULT* 
 
 }  // namespace
 
-DispatchDepth::DispatchDepth() { ++Queue().depth; }
+DispatchDepth::DispatchDepth() {
+    ++Queue().depth;
+}
 
 DispatchDepth::~DispatchDepth() {
     QueueState& q = Queue();
@@ -109,13 +111,23 @@ void EmptyMessageQueue() {
     q.screenSaverAllowed = false;
 }
 
-void NoteNativeEvent() { ++Queue().nativeEvents; }
-unsigned NativeEventCount() { return Queue().nativeEvents; }
+void NoteNativeEvent() {
+    ++Queue().nativeEvents;
+}
+unsigned NativeEventCount() {
+    return Queue().nativeEvents;
+}
 
-void SetScreenSaverAllowed(bool allowed) { Queue().screenSaverAllowed = allowed; }
-bool ScreenSaverAllowed() { return Queue().screenSaverAllowed; }
+void SetScreenSaverAllowed(bool allowed) {
+    Queue().screenSaverAllowed = allowed;
+}
+bool ScreenSaverAllowed() {
+    return Queue().screenSaverAllowed;
+}
 
-void SetLastPointer(POINT screen) { Queue().lastPointer = screen; }
+void SetLastPointer(POINT screen) {
+    Queue().lastPointer = screen;
+}
 
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& posted = Queue().posted;
@@ -200,7 +212,9 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 }
 
 // Keys become WM_KEYDOWN / WM_KEYUP only; no character messages are made.
-BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+BOOL WINAPI TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (EnterCall("PostMessageA")) return FALSE;
@@ -244,16 +258,28 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     WindowObject* w = FindWindowObject(window);
     if (!w) return 0;
     switch (message) {
-        case WM_NCCREATE: return TRUE;
-        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_NCCREATE:
+            return TRUE;
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: SendMessageToWindow(window, WM_CLOSE, 0, 0); break;
-                case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
-                case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+                case SC_CLOSE:
+                    SendMessageToWindow(window, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(window, SW_MINIMIZE);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(window, SW_RESTORE);
+                    break;
                 case SC_SCREENSAVE:
-                case SC_MONITORPOWER: SetScreenSaverAllowed(true); break;
-                default: break;
+                case SC_MONITORPOWER:
+                    SetScreenSaverAllowed(true);
+                    break;
+                default:
+                    break;
             }
             return 0;
         case WM_ACTIVATE: {
@@ -276,14 +302,20 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             CopyText(w->text, wParam, lParam, &copied);
             return copied;
         }
-        case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
+        case WM_GETTEXTLENGTH:
+            return LRESULT(w->text.size());
         case WM_SETFONT:
             w->font = reinterpret_cast<HFONT>(wParam);
             if (LOWORD(lParam)) RequestRepaint(window);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
-        case WM_PAINT: PaintNow(window); return 0;
-        case WM_ERASEBKGND: return 1;
-        default: return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(w->font);
+        case WM_PAINT:
+            PaintNow(window);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return 0;
     }
 }

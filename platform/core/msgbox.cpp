@@ -209,4 +209,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return ShowMessageBox(owner, text, caption, type);
 }
 
-bool oglw::plat::DisplayAvailable() { return !DisplayLost() && TryStartBackend(); }
+bool oglw::plat::DisplayAvailable() {
+    return !DisplayLost() && TryStartBackend();
+}

@@ -18,7 +18,9 @@ void* RegisterObject(Object* object) {
     return object;
 }
 
-void UnregisterObject(const void* handle) { Table().erase(handle); }
+void UnregisterObject(const void* handle) {
+    Table().erase(handle);
+}
 
 Object* LookupObject(const void* handle, ObjectKind kind) {
     if (!handle) return nullptr;

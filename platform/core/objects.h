@@ -67,9 +67,9 @@ struct FontObject final : Object {
 struct DeviceContextObject final : Object {
     static constexpr ObjectKind Kind = ObjectKind::DeviceContext;
     DeviceContextObject() : Object(Kind) {}
-    HWND window = nullptr;    // null for the screen's device context
-    HFONT font = nullptr;     // the font selected with SelectObject
-    HBRUSH brush = nullptr;   // the brush selected with SelectObject
+    HWND window = nullptr;   // null for the screen's device context
+    HFONT font = nullptr;    // the font selected with SelectObject
+    HBRUSH brush = nullptr;  // the brush selected with SelectObject
 };
 
 }  // namespace oglw::plat

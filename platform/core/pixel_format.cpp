@@ -26,7 +26,9 @@ PixelFormatState& State() {
 
 // How far `have` is from `want` when more is better than less: any shortfall
 // ranks behind every surplus.
-int Distance(int have, int want) { return have >= want ? have - want : 1000 + (want - have); }
+int Distance(int have, int want) {
+    return have >= want ? have - want : 1000 + (want - have);
+}
 
 using Score = std::array<int, 9>;
 
@@ -59,27 +61,46 @@ struct Criterion {
 
 std::optional<Criterion> Attribute(const GLConfig& c, int name) {
     switch (name) {
-        case WGL_DRAW_TO_WINDOW_ARB: return Criterion{Rule::Exact, c.drawToWindow};
-        case WGL_DRAW_TO_BITMAP_ARB: return Criterion{Rule::Exact, 0};
-        case WGL_SUPPORT_GDI_ARB: return Criterion{Rule::Exact, 0};
-        case WGL_SUPPORT_OPENGL_ARB: return Criterion{Rule::Exact, 1};
-        case WGL_DOUBLE_BUFFER_ARB: return Criterion{Rule::Exact, c.doubleBuffer};
-        case WGL_STEREO_ARB: return Criterion{Rule::Exact, c.stereo};
+        case WGL_DRAW_TO_WINDOW_ARB:
+            return Criterion{Rule::Exact, c.drawToWindow};
+        case WGL_DRAW_TO_BITMAP_ARB:
+            return Criterion{Rule::Exact, 0};
+        case WGL_SUPPORT_GDI_ARB:
+            return Criterion{Rule::Exact, 0};
+        case WGL_SUPPORT_OPENGL_ARB:
+            return Criterion{Rule::Exact, 1};
+        case WGL_DOUBLE_BUFFER_ARB:
+            return Criterion{Rule::Exact, c.doubleBuffer};
+        case WGL_STEREO_ARB:
+            return Criterion{Rule::Exact, c.stereo};
         case WGL_ACCELERATION_ARB:
             return Criterion{Rule::Exact, c.accelerated ? WGL_FULL_ACCELERATION_ARB : WGL_NO_ACCELERATION_ARB};
-        case WGL_PIXEL_TYPE_ARB: return Criterion{Rule::Exact, WGL_TYPE_RGBA_ARB};
-        case WGL_COLOR_BITS_ARB: return Criterion{Rule::Minimum, c.colorBits};
-        case WGL_RED_BITS_ARB: return Criterion{Rule::Minimum, c.redBits};
-        case WGL_GREEN_BITS_ARB: return Criterion{Rule::Minimum, c.greenBits};
-        case WGL_BLUE_BITS_ARB: return Criterion{Rule::Minimum, c.blueBits};
-        case WGL_ALPHA_BITS_ARB: return Criterion{Rule::Minimum, c.alphaBits};
-        case WGL_ACCUM_BITS_ARB: return Criterion{Rule::Minimum, c.accumBits};
-        case WGL_DEPTH_BITS_ARB: return Criterion{Rule::Minimum, c.depthBits};
-        case WGL_STENCIL_BITS_ARB: return Criterion{Rule::Minimum, c.stencilBits};
-        case WGL_AUX_BUFFERS_ARB: return Criterion{Rule::Minimum, 0};
-        case WGL_SAMPLE_BUFFERS_ARB: return Criterion{Rule::Minimum, c.samples > 0};
-        case WGL_SAMPLES_ARB: return Criterion{Rule::Minimum, c.samples};
-        default: return std::nullopt;
+        case WGL_PIXEL_TYPE_ARB:
+            return Criterion{Rule::Exact, WGL_TYPE_RGBA_ARB};
+        case WGL_COLOR_BITS_ARB:
+            return Criterion{Rule::Minimum, c.colorBits};
+        case WGL_RED_BITS_ARB:
+            return Criterion{Rule::Minimum, c.redBits};
+        case WGL_GREEN_BITS_ARB:
+            return Criterion{Rule::Minimum, c.greenBits};
+        case WGL_BLUE_BITS_ARB:
+            return Criterion{Rule::Minimum, c.blueBits};
+        case WGL_ALPHA_BITS_ARB:
+            return Criterion{Rule::Minimum, c.alphaBits};
+        case WGL_ACCUM_BITS_ARB:
+            return Criterion{Rule::Minimum, c.accumBits};
+        case WGL_DEPTH_BITS_ARB:
+            return Criterion{Rule::Minimum, c.depthBits};
+        case WGL_STENCIL_BITS_ARB:
+            return Criterion{Rule::Minimum, c.stencilBits};
+        case WGL_AUX_BUFFERS_ARB:
+            return Criterion{Rule::Minimum, 0};
+        case WGL_SAMPLE_BUFFERS_ARB:
+            return Criterion{Rule::Minimum, c.samples > 0};
+        case WGL_SAMPLES_ARB:
+            return Criterion{Rule::Minimum, c.samples};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -157,8 +178,12 @@ PIXELFORMATDESCRIPTOR DescribeConfig(const GLConfig& c) {
     return p;
 }
 
-void SetArbPixelFormatOffered(bool offered) { State().arbOffered = offered; }
-bool ArbPixelFormatOffered() { return State().arbOffered; }
+void SetArbPixelFormatOffered(bool offered) {
+    State().arbOffered = offered;
+}
+bool ArbPixelFormatOffered() {
+    return State().arbOffered;
+}
 
 }  // namespace oglw::plat
 
@@ -221,7 +246,7 @@ namespace oglw::plat {
 
 // wglChoosePixelFormatARB, handed out by wglGetProcAddress.
 BOOL WINAPI ArbChoosePixelFormat(HDC dc, const int* ints, const FLOAT* floats, UINT maxFormats, int* formats,
-                                    UINT* numFormats) {
+                                 UINT* numFormats) {
     if (EnterCall("wglChoosePixelFormatARB")) return FALSE;
     std::vector<Wanted> wanted;
     if (!IsDeviceContext(dc) || !numFormats || (maxFormats && !formats) || !ReadAttributes(ints, floats, &wanted)) {

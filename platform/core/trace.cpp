@@ -7,9 +7,9 @@ namespace oglw::plat {
 namespace {
 
 struct Fault {
-    int calls = 0;             // calls seen since the first fault was set
-    std::set<int> nths;        // single calls to fail
-    int from = 0;              // every call from this one on fails; 0 for none
+    int calls = 0;       // calls seen since the first fault was set
+    std::set<int> nths;  // single calls to fail
+    int from = 0;        // every call from this one on fails; 0 for none
 };
 
 struct TraceState {
@@ -41,12 +41,24 @@ void LogDetail(const std::string& line) {
     if (s.logging) s.log.push_back(line);
 }
 
-void SetCallLogging(bool on) { State().logging = on; }
-const std::vector<std::string>& CallLog() { return State().log; }
-void ClearCallLog() { State().log.clear(); }
+void SetCallLogging(bool on) {
+    State().logging = on;
+}
+const std::vector<std::string>& CallLog() {
+    return State().log;
+}
+void ClearCallLog() {
+    State().log.clear();
+}
 
-void FailNthCall(const char* name, int nth) { State().faults[name].nths.insert(nth); }
-void FailCallsFrom(const char* name, int nth) { State().faults[name].from = nth; }
-void ClearFaults() { State().faults.clear(); }
+void FailNthCall(const char* name, int nth) {
+    State().faults[name].nths.insert(nth);
+}
+void FailCallsFrom(const char* name, int nth) {
+    State().faults[name].from = nth;
+}
+void ClearFaults() {
+    State().faults.clear();
+}
 
 }  // namespace oglw::plat

@@ -39,7 +39,9 @@ void ReleaseCurrent() {
     s.currentDC = nullptr;
 }
 
-bool SwapControl() { return Backend().swap_control_supported && Backend().swap_control_supported(); }
+bool SwapControl() {
+    return Backend().swap_control_supported && Backend().swap_control_supported();
+}
 
 const char* WINAPI GetExtensionsString(HDC) {
     if (ArbPixelFormatOffered())
@@ -60,7 +62,9 @@ BOOL WINAPI SwapInterval(int interval) {
     return TRUE;
 }
 
-int WINAPI GetSwapInterval() { return State().swapInterval; }
+int WINAPI GetSwapInterval() {
+    return State().swapInterval;
+}
 
 template <class F>
 PROC AsProc(F f) {
@@ -144,8 +148,12 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
     return TRUE;
 }
 
-HGLRC WINAPI wglGetCurrentContext(void) { return State().current; }
-HDC WINAPI wglGetCurrentDC(void) { return State().currentDC; }
+HGLRC WINAPI wglGetCurrentContext(void) {
+    return State().current;
+}
+HDC WINAPI wglGetCurrentDC(void) {
+    return State().currentDC;
+}
 
 PROC WINAPI wglGetProcAddress(LPCSTR name) {
     if (EnterCall("wglGetProcAddress")) return nullptr;

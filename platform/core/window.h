@@ -52,7 +52,7 @@ struct WindowObject final : Object {
     bool destroying = false;
     bool needsPaint = false;
     HFONT font = nullptr;
-    std::vector<HWND> children;  // child windows, in creation order
+    std::vector<HWND> children;      // child windows, in creation order
     NativeWindow* native = nullptr;  // top-level windows only
     HDC ownDC = nullptr;             // made by the first GetDC
     int pixelFormat = 0;             // 1-based, 0 while none is set

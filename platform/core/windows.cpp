@@ -24,14 +24,24 @@ ClassTable& Classes() {
     return table;
 }
 
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool SameName(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
-RECT Offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT Offset(RECT r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
-int Width(const RECT& r) { return std::max<int>(0, r.right - r.left); }
-int Height(const RECT& r) { return std::max<int>(0, r.bottom - r.top); }
+int Width(const RECT& r) {
+    return std::max<int>(0, r.right - r.left);
+}
+int Height(const RECT& r) {
+    return std::max<int>(0, r.bottom - r.top);
+}
 
-LPARAM SizeParam(const WindowObject& w) { return MAKELPARAM(ClientWidth(w), ClientHeight(w)); }
+LPARAM SizeParam(const WindowObject& w) {
+    return MAKELPARAM(ClientWidth(w), ClientHeight(w));
+}
 
 void SendSize(WindowObject& w, WPARAM kind) {
     const LPARAM size = kind == SIZE_MINIMIZED ? 0 : SizeParam(w);
@@ -103,7 +113,9 @@ Insets FrameInsets(DWORD style, DWORD exStyle) {
     return in;
 }
 
-WindowObject* FindWindowObject(HWND window) { return Lookup<WindowObject>(window); }
+WindowObject* FindWindowObject(HWND window) {
+    return Lookup<WindowObject>(window);
+}
 
 WindowObject* TopLevelOf(HWND window) {
     WindowObject* w = FindWindowObject(window);
@@ -152,8 +164,12 @@ RECT ClientRectOnScreen(const WindowObject& w) {
     return c;
 }
 
-int ClientWidth(const WindowObject& w) { return Width(ClientRectOnScreen(w)); }
-int ClientHeight(const WindowObject& w) { return Height(ClientRectOnScreen(w)); }
+int ClientWidth(const WindowObject& w) {
+    return Width(ClientRectOnScreen(w));
+}
+int ClientHeight(const WindowObject& w) {
+    return Height(ClientRectOnScreen(w));
+}
 
 void ResetWindowSystem() {
     for (HWND h : TopLevelWindows()) DestroyWindow(h);
@@ -282,8 +298,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         }
     }
 
-    CREATESTRUCTA cs{param, instance, menu, parent, Height(w->rect), Width(w->rect), x, y, LONG(style), windowName,
-                     className, exStyle};
+    CREATESTRUCTA cs{param, instance, menu,        parent,     Height(w->rect), Width(w->rect),
+                     x,     y,        LONG(style), windowName, className,       exStyle};
     const auto fail = [&]() -> HWND {
         DestroyWindow(handle);
         return nullptr;
@@ -325,13 +341,17 @@ BOOL WINAPI DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND window) { return FindWindowObject(window) != nullptr; }
+BOOL WINAPI IsWindow(HWND window) {
+    return FindWindowObject(window) != nullptr;
+}
 
 BOOL WINAPI IsWindowVisible(HWND window) {
     WindowObject* w = FindWindowObject(window);
     for (; w; w = w->isChild() ? FindWindowObject(w->parent) : nullptr)
-        if (!w->visible) return FALSE;
-        else if (!w->isChild()) return TRUE;
+        if (!w->visible)
+            return FALSE;
+        else if (!w->isChild())
+            return TRUE;
     return FALSE;
 }
 
@@ -409,9 +429,13 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
         case GWL_STYLE:
             return LONG(w->style | (w->visible ? WS_VISIBLE : 0) | (w->minimized ? WS_MINIMIZE : 0) |
                         (w->enabled ? 0 : WS_DISABLED));
-        case GWL_EXSTYLE: return LONG(w->exStyle);
-        case GWL_ID: return w->id;
-        default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+        case GWL_EXSTYLE:
+            return LONG(w->exStyle);
+        case GWL_ID:
+            return w->id;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
     }
 }
 
@@ -480,8 +504,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
         r.right = r.left + std::max(cx, 0);
         r.bottom = r.top + std::max(cy, 0);
     }
-    const bool moved = r.left != w->rect.left || r.top != w->rect.top || r.right != w->rect.right ||
-                       r.bottom != w->rect.bottom;
+    const bool moved =
+        r.left != w->rect.left || r.top != w->rect.top || r.right != w->rect.right || r.bottom != w->rect.bottom;
     w->rect = r;
     if (moved) {
         if (!w->minimized) TellBackendGeometry(*w);
@@ -513,7 +537,8 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL) {
     if (window && !FindWindowObject(window)) return FALSE;
-    if (window) RequestRepaint(window);
+    if (window)
+        RequestRepaint(window);
     else
         for (HWND h : TopLevelWindows()) RequestRepaint(h);
     return TRUE;

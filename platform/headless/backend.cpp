@@ -13,8 +13,12 @@ using plat::GLConfig;
 using plat::NativeContext;
 using plat::NativeWindow;
 
-HeadlessWindow* W(NativeWindow* w) { return reinterpret_cast<HeadlessWindow*>(w); }
-HeadlessContext* C(NativeContext* c) { return reinterpret_cast<HeadlessContext*>(c); }
+HeadlessWindow* W(NativeWindow* w) {
+    return reinterpret_cast<HeadlessWindow*>(w);
+}
+HeadlessContext* C(NativeContext* c) {
+    return reinterpret_cast<HeadlessContext*>(c);
+}
 
 bool Init() {
     // Made now, so they outlive the exit-time Terminate that the core
@@ -60,7 +64,8 @@ bool CurrentMode(DisplayMode* mode) {
 
 bool SetMode(const DisplayMode& want) {
     for (const DisplayMode& m : Screen().modes)
-        if (m.width == want.width && m.height == want.height && (want.refreshHz == 0 || m.refreshHz == want.refreshHz)) {
+        if (m.width == want.width && m.height == want.height &&
+            (want.refreshHz == 0 || m.refreshHz == want.refreshHz)) {
             Screen().mode = m;
             return true;
         }
@@ -91,22 +96,40 @@ void DestroyWindow(NativeWindow* native) {
     delete w;
 }
 
-void SetTitle(NativeWindow* w, const char* title) { W(w)->title = title ? title : ""; }
+void SetTitle(NativeWindow* w, const char* title) {
+    W(w)->title = title ? title : "";
+}
 
 void SetClientRect(NativeWindow* native, const RECT& client) {
     W(native)->client = client;
     EglResize(*W(native));
 }
 
-void Show(NativeWindow* w, bool visible) { W(w)->visible = visible; }
-void MinimizeWindow(NativeWindow* w) { W(w)->minimized = true; }
-void RestoreWindow(NativeWindow* w) { W(w)->minimized = false; }
-void Raise(NativeWindow* w, bool topmost) { W(w)->topmost = topmost; }
-void Lower(NativeWindow* w) { W(w)->topmost = false; }
+void Show(NativeWindow* w, bool visible) {
+    W(w)->visible = visible;
+}
+void MinimizeWindow(NativeWindow* w) {
+    W(w)->minimized = true;
+}
+void RestoreWindow(NativeWindow* w) {
+    W(w)->minimized = false;
+}
+void Raise(NativeWindow* w, bool topmost) {
+    W(w)->topmost = topmost;
+}
+void Lower(NativeWindow* w) {
+    W(w)->topmost = false;
+}
 void FocusWindow(NativeWindow*) {}  // the core already made it active; nothing else sees focus here
-void SetEnabled(NativeWindow* w, bool enabled) { W(w)->enabled = enabled; }
-void Paint(NativeWindow* w, const plat::PaintFont&, const plat::PaintItem*, int) { ++W(w)->paints; }
-void SetCursorVisible(bool visible) { Screen().cursorVisible = visible; }
+void SetEnabled(NativeWindow* w, bool enabled) {
+    W(w)->enabled = enabled;
+}
+void Paint(NativeWindow* w, const plat::PaintFont&, const plat::PaintItem*, int) {
+    ++W(w)->paints;
+}
+void SetCursorVisible(bool visible) {
+    Screen().cursorVisible = visible;
+}
 
 void PollEvents() {
     ActionQueue& q = Actions();
@@ -138,21 +161,35 @@ void WakeEvents() {
 // Raw input reaches DirectInput straight from the input script.
 void PollRawInput() {}
 
-int GLConfigs(GLConfig* configs, int capacity) { return EglConfigs(configs, capacity); }
-bool SetGLConfig(NativeWindow* w, const GLConfig& config) { return EglAttachConfig(*W(w), config); }
+int GLConfigs(GLConfig* configs, int capacity) {
+    return EglConfigs(configs, capacity);
+}
+bool SetGLConfig(NativeWindow* w, const GLConfig& config) {
+    return EglAttachConfig(*W(w), config);
+}
 NativeContext* CreateContext(NativeWindow* w, const GLConfig&) {
     return reinterpret_cast<NativeContext*>(EglCreateContext(*W(w)));
 }
-void DestroyContext(NativeContext* c) { EglDestroyContext(C(c)); }
-bool MakeCurrent(NativeWindow* w, NativeContext* c) { return EglMakeCurrent(W(w), C(c)); }
-void SwapBuffers(NativeWindow* w) { EglSwap(*W(w)); }
-bool SwapControlSupported() { return Screen().swapControl; }
+void DestroyContext(NativeContext* c) {
+    EglDestroyContext(C(c));
+}
+bool MakeCurrent(NativeWindow* w, NativeContext* c) {
+    return EglMakeCurrent(W(w), C(c));
+}
+void SwapBuffers(NativeWindow* w) {
+    EglSwap(*W(w));
+}
+bool SwapControlSupported() {
+    return Screen().swapControl;
+}
 bool SetSwapInterval(NativeWindow*, int interval) {
     if (!Screen().swapControl) return false;
     EglSwapInterval(interval);
     return true;
 }
-void* ProcAddress(const char* name) { return EglProcAddress(name); }
+void* ProcAddress(const char* name) {
+    return EglProcAddress(name);
+}
 
 }  // namespace
 

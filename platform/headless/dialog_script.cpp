@@ -81,8 +81,7 @@ void Deliver(HWND box, const DialogAction& action) {
 void GiveUp(HWND box, Turn& turn) {
     if (turn.closeAttempts == 0) {
         std::fprintf(stderr, "headless: %s for the box \"%s\"; closing it\n",
-                     turn.scripted ? "the scripted actions ran out" : "no scripted actions",
-                     TitleOf(box).c_str());
+                     turn.scripted ? "the scripted actions ran out" : "no scripted actions", TitleOf(box).c_str());
     }
     if (turn.closeAttempts++ == 0) {
         plat::InputWindowCloseRequest(box);
@@ -91,7 +90,9 @@ void GiveUp(HWND box, Turn& turn) {
     }
 }
 
-bool Unavailable() { return State().unavailable; }
+bool Unavailable() {
+    return State().unavailable;
+}
 
 void ModalChanged(HWND box, bool started) {
     ScriptState& state = State();
@@ -170,19 +171,27 @@ void QueueDialogKeys(std::initializer_list<DialogKey> keys) {
     Queue(std::move(actions));
 }
 
-void QueueDialogActions(const std::vector<DialogAction>& actions) { Queue(actions); }
+void QueueDialogActions(const std::vector<DialogAction>& actions) {
+    Queue(actions);
+}
 
-void QueueDialogClose() { Queue({CloseBoxAction()}); }
+void QueueDialogClose() {
+    Queue({CloseBoxAction()});
+}
 
 // The button's id is its answer.
-void QueueMessageBoxAnswer(int answer) { Queue({ClickControlAction(answer)}); }
+void QueueMessageBoxAnswer(int answer) {
+    Queue({ClickControlAction(answer)});
+}
 
 void SetDialogUnavailable(bool unavailable) {
     plat::SetModalScript(&kScript);
     State().unavailable = unavailable;
 }
 
-const std::vector<ShownBox>& ShownBoxes() { return State().shown; }
+const std::vector<ShownBox>& ShownBoxes() {
+    return State().shown;
+}
 
 void ResetDialogScript() {
     plat::SetModalScript(&kScript);

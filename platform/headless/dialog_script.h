@@ -26,8 +26,12 @@ struct DialogKey {
     bool withShift;
     bool withAlt;
 };
-inline DialogKey ShiftKey(int vk) { return DialogKey(vk, true, false); }
-inline DialogKey AltKey(int vk) { return DialogKey(vk, false, true); }
+inline DialogKey ShiftKey(int vk) {
+    return DialogKey(vk, true, false);
+}
+inline DialogKey AltKey(int vk) {
+    return DialogKey(vk, false, true);
+}
 
 struct DialogAction {
     enum Kind { Key, Click, ClickControl, CloseBox } kind = Key;

@@ -66,7 +66,9 @@ EGLConfig FindEglConfig(int id) {
     return nullptr;
 }
 
-EGLint SurfaceSize(LONG from, LONG to) { return std::max<EGLint>(1, EGLint(to - from)); }
+EGLint SurfaceSize(LONG from, LONG to) {
+    return std::max<EGLint>(1, EGLint(to - from));
+}
 
 EGLSurface MakeSurface(const HeadlessWindow& w) {
     const EGLint attribs[] = {EGL_WIDTH, SurfaceSize(w.client.left, w.client.right), EGL_HEIGHT,
@@ -94,7 +96,8 @@ bool StartEgl() {
     for (EGLConfig c : all) {
         auto g = Describe(c);
         if (!g) continue;
-        const bool seen = std::any_of(e.configs.begin(), e.configs.end(), [&](auto& p) { return Key(p.second) == Key(*g); });
+        const bool seen =
+            std::any_of(e.configs.begin(), e.configs.end(), [&](auto& p) { return Key(p.second) == Key(*g); });
         if (!seen) e.configs.emplace_back(c, *g);
     }
     return true;
@@ -199,6 +202,8 @@ void EglSwapInterval(int interval) {
     if (E().display != EGL_NO_DISPLAY) eglSwapInterval(E().display, interval);
 }
 
-void* EglProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+void* EglProcAddress(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
 
 }  // namespace oglw::headless

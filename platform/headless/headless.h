@@ -29,7 +29,7 @@ void Reset();
 // Default: 1024 x 768, modes 800 x 600 and 1024 x 768 at 32 bits, 60 Hz.
 void SetDesktopSize(int width, int height);  // the current mode (added to the modes when new)
 void SetDisplayModes(const std::vector<plat::DisplayMode>& modes);
-void SetWorkArea(const RECT& area);  // default: the whole screen
+void SetWorkArea(const RECT& area);                               // default: the whole screen
 void SetFrameMetrics(int dlgFrameX, int dlgFrameY, int caption);  // default 3, 3, 19
 plat::DisplayMode DisplayedMode();
 bool CursorVisible();

@@ -52,8 +52,12 @@ void SetDesktopSize(int width, int height) {
     d.modes.push_back(d.mode);
 }
 
-void SetDisplayModes(const std::vector<plat::DisplayMode>& modes) { Screen().modes = modes; }
-void SetWorkArea(const RECT& area) { Screen().workArea = area; }
+void SetDisplayModes(const std::vector<plat::DisplayMode>& modes) {
+    Screen().modes = modes;
+}
+void SetWorkArea(const RECT& area) {
+    Screen().workArea = area;
+}
 
 void SetFrameMetrics(int dlgFrameX, int dlgFrameY, int caption) {
     Desktop& d = Screen();
@@ -62,22 +66,38 @@ void SetFrameMetrics(int dlgFrameX, int dlgFrameY, int caption) {
     d.caption = caption;
 }
 
-plat::DisplayMode DisplayedMode() { return Screen().mode; }
-bool CursorVisible() { return Screen().cursorVisible; }
+plat::DisplayMode DisplayedMode() {
+    return Screen().mode;
+}
+bool CursorVisible() {
+    return Screen().cursorVisible;
+}
 
-void SetGLSampleCounts(const std::vector<int>& counts) { Screen().sampleCounts = counts; }
-void SetArbPixelFormatAvailable(bool available) { plat::SetArbPixelFormatOffered(available); }
-void SetSwapControlAvailable(bool available) { Screen().swapControl = available; }
+void SetGLSampleCounts(const std::vector<int>& counts) {
+    Screen().sampleCounts = counts;
+}
+void SetArbPixelFormatAvailable(bool available) {
+    plat::SetArbPixelFormatOffered(available);
+}
+void SetSwapControlAvailable(bool available) {
+    Screen().swapControl = available;
+}
 
-void FailNthCall(const char* name, int nth) { plat::FailNthCall(name, nth); }
-void FailCallsFrom(const char* name, int nth) { plat::FailCallsFrom(name, nth); }
+void FailNthCall(const char* name, int nth) {
+    plat::FailNthCall(name, nth);
+}
+void FailCallsFrom(const char* name, int nth) {
+    plat::FailCallsFrom(name, nth);
+}
 
 void StartCallLog() {
     plat::ClearCallLog();
     plat::SetCallLogging(true);
 }
 
-std::vector<std::string> CallLog() { return plat::CallLog(); }
+std::vector<std::string> CallLog() {
+    return plat::CallLog();
+}
 
 void QueueAction(std::function<void()> action) {
     ActionQueue& q = Actions();

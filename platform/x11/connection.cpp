@@ -53,18 +53,42 @@ int OnXIOError(Display*) {
 
 void InternAtoms(Display* d) {
     const char* names[] = {
-        "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
-        "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN",
-        "_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP",
-        "_NET_SUPPORTING_WM_CHECK", "_NET_WM_PID", "UTF8_STRING", "_MOTIF_WM_HINTS",
+        "WM_PROTOCOLS",
+        "WM_DELETE_WINDOW",
+        "WM_STATE",
+        "WM_CHANGE_STATE",
+        "_NET_WM_STATE",
+        "_NET_WM_STATE_ABOVE",
+        "_NET_WM_STATE_FULLSCREEN",
+        "_NET_WM_STATE_HIDDEN",
+        "_NET_ACTIVE_WINDOW",
+        "_NET_WM_NAME",
+        "_NET_WORKAREA",
+        "_NET_CURRENT_DESKTOP",
+        "_NET_SUPPORTING_WM_CHECK",
+        "_NET_WM_PID",
+        "UTF8_STRING",
+        "_MOTIF_WM_HINTS",
     };
     Atom atoms[std::size(names)];
     XInternAtoms(d, const_cast<char**>(names), (int)std::size(names), False, atoms);
     Atom* out[] = {
-        &gAtoms.wmProtocols, &gAtoms.wmDeleteWindow, &gAtoms.wmState, &gAtoms.wmChangeState,
-        &gAtoms.netWmState, &gAtoms.netWmStateAbove, &gAtoms.netWmStateFullscreen, &gAtoms.netWmStateHidden,
-        &gAtoms.netActiveWindow, &gAtoms.netWmName, &gAtoms.netWorkarea, &gAtoms.netCurrentDesktop,
-        &gAtoms.netSupportingWmCheck, &gAtoms.netWmPid, &gAtoms.utf8String, &gAtoms.motifWmHints,
+        &gAtoms.wmProtocols,
+        &gAtoms.wmDeleteWindow,
+        &gAtoms.wmState,
+        &gAtoms.wmChangeState,
+        &gAtoms.netWmState,
+        &gAtoms.netWmStateAbove,
+        &gAtoms.netWmStateFullscreen,
+        &gAtoms.netWmStateHidden,
+        &gAtoms.netActiveWindow,
+        &gAtoms.netWmName,
+        &gAtoms.netWorkarea,
+        &gAtoms.netCurrentDesktop,
+        &gAtoms.netSupportingWmCheck,
+        &gAtoms.netWmPid,
+        &gAtoms.utf8String,
+        &gAtoms.motifWmHints,
     };
     static_assert(std::size(names) == std::size(out));
     for (size_t i = 0; i < std::size(out); ++i) *out[i] = atoms[i];
@@ -107,8 +131,12 @@ void CloseWakePipe() {
 
 }  // namespace
 
-Connection& Conn() { return gConn; }
-const Atoms& A() { return gAtoms; }
+Connection& Conn() {
+    return gConn;
+}
+const Atoms& A() {
+    return gAtoms;
+}
 
 void BeginErrorTrap() {
     if (gTrap.depth++ == 0) gTrap.failed = false;
@@ -129,8 +157,8 @@ bool WindowManagerRunning() {
         unsigned long count, after;
         unsigned char* data = nullptr;
         ::Window result = 0;
-        if (XGetWindowProperty(d, w, gAtoms.netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
+        if (XGetWindowProperty(d, w, gAtoms.netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
             data && type == XA_WINDOW && format == 32 && count == 1)
             result = (::Window)((unsigned long*)data)[0];
         if (data) XFree(data);
@@ -149,7 +177,9 @@ void SetForeignWindowHandler(::Window window, ForeignEventHandler handler, void*
     ForeignHandlers()[window] = {handler, user};
 }
 
-void ClearForeignWindowHandler(::Window window) { ForeignHandlers().erase(window); }
+void ClearForeignWindowHandler(::Window window) {
+    ForeignHandlers().erase(window);
+}
 
 bool DispatchForeignEvent(const XEvent& event) {
     auto& handlers = ForeignHandlers();

@@ -31,8 +31,8 @@ void WorkArea(RECT* area) {
         unsigned long count, after;
         unsigned char* data = nullptr;
         out.clear();
-        if (XGetWindowProperty(d, Conn().root, property, 0, want, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(d, Conn().root, property, 0, want, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
             data && type == XA_CARDINAL && format == 32)
             for (unsigned long i = 0; i < count; ++i) out.push_back(((long*)data)[i]);
         if (data) XFree(data);

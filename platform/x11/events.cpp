@@ -84,13 +84,26 @@ void HandleRawMotion(const XIRawEvent& raw) {
 
 void HandleRawButton(const XIRawEvent& raw, bool down) {
     switch (raw.detail) {
-        case 1: InputRawButton(0, down); break;
-        case 3: InputRawButton(1, down); break;
-        case 2: InputRawButton(2, down); break;
-        case 8: InputRawButton(3, down); break;
-        case 4: if (down) InputRawWheel(+1); break;
-        case 5: if (down) InputRawWheel(-1); break;
-        default: break;  // horizontal wheel and further buttons have no place
+        case 1:
+            InputRawButton(0, down);
+            break;
+        case 3:
+            InputRawButton(1, down);
+            break;
+        case 2:
+            InputRawButton(2, down);
+            break;
+        case 8:
+            InputRawButton(3, down);
+            break;
+        case 4:
+            if (down) InputRawWheel(+1);
+            break;
+        case 5:
+            if (down) InputRawWheel(-1);
+            break;
+        default:
+            break;  // horizontal wheel and further buttons have no place
     }
 }
 
@@ -108,12 +121,23 @@ void HandleRawEvent(XEvent& e) {
     if (!XGetEventData(d, &e.xcookie)) return;
     const auto& raw = *(const XIRawEvent*)e.xcookie.data;
     switch (e.xcookie.evtype) {
-        case XI_RawMotion: HandleRawMotion(raw); break;
-        case XI_RawButtonPress: HandleRawButton(raw, true); break;
-        case XI_RawButtonRelease: HandleRawButton(raw, false); break;
-        case XI_RawKeyPress: HandleRawKey(raw, true); break;
-        case XI_RawKeyRelease: HandleRawKey(raw, false); break;
-        default: break;
+        case XI_RawMotion:
+            HandleRawMotion(raw);
+            break;
+        case XI_RawButtonPress:
+            HandleRawButton(raw, true);
+            break;
+        case XI_RawButtonRelease:
+            HandleRawButton(raw, false);
+            break;
+        case XI_RawKeyPress:
+            HandleRawKey(raw, true);
+            break;
+        case XI_RawKeyRelease:
+            HandleRawKey(raw, false);
+            break;
+        default:
+            break;
     }
     XFreeEventData(d, &e.xcookie);
 }
@@ -131,7 +155,9 @@ void HandleEvent(XEvent& e) {
     DispatchForeignEvent(e);
 }
 
-Bool RawPredicate(Display*, XEvent* e, XPointer) { return IsRawEvent(*e) ? True : False; }
+Bool RawPredicate(Display*, XEvent* e, XPointer) {
+    return IsRawEvent(*e) ? True : False;
+}
 
 void DrainWakePipe() {
     char buffer[64];
@@ -141,7 +167,9 @@ void DrainWakePipe() {
 
 }  // namespace
 
-void ForgetRawDevices() { RawDevices().clear(); }
+void ForgetRawDevices() {
+    RawDevices().clear();
+}
 
 void PollEvents() {
     Display* d = Conn().display;

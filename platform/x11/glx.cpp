@@ -165,8 +165,8 @@ NativeContext* CreateContext(NativeWindow*, const GLConfig& config) {
     Display* d = Conn().display;
     GLXContext context = nullptr;
     if (ScreenHasExtension("GLX_ARB_create_context")) {
-        auto create = (PFNGLXCREATECONTEXTATTRIBSARBPROC)glXGetProcAddressARB(
-            (const GLubyte*)"glXCreateContextAttribsARB");
+        auto create =
+            (PFNGLXCREATECONTEXTATTRIBSARBPROC)glXGetProcAddressARB((const GLubyte*)"glXCreateContextAttribsARB");
         std::vector<int> attribs;
         if (ScreenHasExtension("GLX_ARB_create_context_profile"))
             attribs = {GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB};

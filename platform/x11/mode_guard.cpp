@@ -20,8 +20,8 @@ namespace oglw::plat::x11 {
 namespace {
 
 // Messages to the watchdog, one byte each.
-constexpr char kChanged = 'C';   // the mode differs from the saved one
-constexpr char kRestored = 'R';  // the program put it back itself
+constexpr char kChanged = 'C';     // the mode differs from the saved one
+constexpr char kRestored = 'R';    // the program put it back itself
 constexpr char kRestoreNow = 'X';  // restore now and answer (from a signal handler)
 constexpr char kDone = 'k';
 
@@ -30,8 +30,8 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIG
 struct Guard {
     bool installed = false;  // atexit and signal handlers in place
     pid_t watchdog = -1;
-    int toWatchdog = -1;     // write end
-    int fromWatchdog = -1;   // read end
+    int toWatchdog = -1;    // write end
+    int fromWatchdog = -1;  // read end
     volatile sig_atomic_t changed = 0;
 };
 Guard gGuard;
@@ -143,12 +143,12 @@ void InstallHandlers() {
     if (gGuard.installed) return;
     gGuard.installed = true;
     std::atexit(RestoreAtExit);
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int sig : kEndingSignals) {
-        struct sigaction previous{};
+        struct sigaction previous {};
         sigaction(sig, nullptr, &previous);
         // A signal the program chose to ignore stays ignored.
         if (previous.sa_handler == SIG_IGN) continue;

@@ -78,7 +78,9 @@ uint32_t BitsPerPixel() {
     return bits;
 }
 
-bool Rotated(Rotation r) { return (r & (RR_Rotate_90 | RR_Rotate_270)) != 0; }
+bool Rotated(Rotation r) {
+    return (r & (RR_Rotate_90 | RR_Rotate_270)) != 0;
+}
 
 DisplayMode ModeOf(const XRRModeInfo& m, Rotation rotation, uint32_t bits) {
     DisplayMode mode;
@@ -116,8 +118,7 @@ bool ApplyMode(Display* d, const SavedMode& t) {
         crtcSet = XRRSetCrtcConfig(d, res, t.crtc, CurrentTime, t.x, t.y, t.mode, t.rotation, &output, 1) ==
                   RRSetConfigSuccess;
         if (crtcSet && (t.screenWidth != curW || t.screenHeight != curH))
-            XRRSetScreenSize(d, DefaultRootWindow(d), t.screenWidth, t.screenHeight, t.screenWidthMm,
-                             t.screenHeightMm);
+            XRRSetScreenSize(d, DefaultRootWindow(d), t.screenWidth, t.screenHeight, t.screenWidthMm, t.screenHeightMm);
         XUngrabServer(d);
     });
     XRRFreeScreenResources(res);
@@ -126,7 +127,9 @@ bool ApplyMode(Display* d, const SavedMode& t) {
 
 }  // namespace
 
-bool ApplySavedMode(Display* d, const SavedMode& saved) { return ApplyMode(d, saved); }
+bool ApplySavedMode(Display* d, const SavedMode& saved) {
+    return ApplyMode(d, saved);
+}
 
 int DisplayModes(DisplayMode* modes, int capacity) {
     Resources r;
@@ -227,8 +230,10 @@ bool SetMode(const DisplayMode& wanted) {
     target.screenWidth = std::max((int)size.width + r.crtc->x, r.res->noutput > 1 ? gSaved.screenWidth : 0);
     target.screenHeight = std::max((int)size.height + r.crtc->y, r.res->noutput > 1 ? gSaved.screenHeight : 0);
     const bool ok = ApplyMode(d, target);
-    if (ok) gChanged = true;
-    else if (!gChanged) GuardModeRestored();
+    if (ok)
+        gChanged = true;
+    else if (!gChanged)
+        GuardModeRestored();
     return ok;
 }
 

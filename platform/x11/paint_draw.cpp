@@ -7,12 +7,20 @@
 namespace oglw::plat::x11 {
 namespace {
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
+int Width(const RECT& r) {
+    return r.right - r.left;
+}
+int Height(const RECT& r) {
+    return r.bottom - r.top;
+}
 
-RECT Inset(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+RECT Inset(const RECT& r, int by) {
+    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
 
-int FontWeight(int weight) { return weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR; }
+int FontWeight(int weight) {
+    return weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+}
 
 XftFont* OpenFont(const char* face, int pixelHeight, int weight) {
     Connection& conn = Conn();
@@ -176,7 +184,9 @@ void DrawIcon(Canvas& canvas, const PaintItem& item) {
 
 }  // namespace
 
-Canvas::~Canvas() { Release(); }
+Canvas::~Canvas() {
+    Release();
+}
 
 bool Canvas::Attach(Drawable drawable) {
     Release();
@@ -204,8 +214,8 @@ void Canvas::Release() {
 }
 
 bool Canvas::SetFont(const PaintFont& font) {
-    std::string key = std::string(font.face) + "/" + std::to_string(font.pixelHeight) + "/" +
-                      std::to_string(font.weight);
+    std::string key =
+        std::string(font.face) + "/" + std::to_string(font.pixelHeight) + "/" + std::to_string(font.weight);
     if (font_ != nullptr && key == fontKey_) return true;
     Display* display = Conn().display;
     if (font_ != nullptr) XftFontClose(display, font_);

@@ -36,11 +36,15 @@ void Timeouts(long* saverMs, long* powerMs) {
 }
 
 // Asks the program whether `command` may start; true when it may.
-bool Ask(WPARAM command) { return InputScreenSaverStarting(command); }
+bool Ask(WPARAM command) {
+    return InputScreenSaverStarting(command);
+}
 
 }  // namespace
 
-void ResetScreenSaverState() { gSaver = SaverState{}; }
+void ResetScreenSaverState() {
+    gSaver = SaverState{};
+}
 
 void InhibitScreenSaver(bool inhibit) {
     Display* d = Conn().display;
@@ -48,8 +52,10 @@ void InhibitScreenSaver(bool inhibit) {
     gSaver.inhibited = inhibit;
     // Suspension ends by itself when the connection closes, so nothing of it
     // outlives the program; the server also holds back power-down meanwhile.
-    if (Conn().screenSaverExt) XScreenSaverSuspend(d, inhibit ? True : False);
-    else if (inhibit) XResetScreenSaver(d);
+    if (Conn().screenSaverExt)
+        XScreenSaverSuspend(d, inhibit ? True : False);
+    else if (inhibit)
+        XResetScreenSaver(d);
     XFlush(d);
 }
 
@@ -75,12 +81,16 @@ int CheckScreenSaver(bool mayAsk) {
     if (due && !mayAsk) return (int)kMinCheckMs;
     bool reset = false;
     if (saverMs > 0 && !saverOn && !gSaver.saverAnswered && idle + kLeadMs >= saverMs) {
-        if (Ask(SC_SCREENSAVE)) gSaver.saverAnswered = true;
-        else reset = true;
+        if (Ask(SC_SCREENSAVE))
+            gSaver.saverAnswered = true;
+        else
+            reset = true;
     }
     if (!reset && powerMs > 0 && !gSaver.powerAnswered && idle + kLeadMs >= powerMs) {
-        if (Ask(SC_MONITORPOWER)) gSaver.powerAnswered = true;
-        else reset = true;
+        if (Ask(SC_MONITORPOWER))
+            gSaver.powerAnswered = true;
+        else
+            reset = true;
     }
     if (reset) {
         // Both timers count from the last input; starting them over is the
@@ -88,7 +98,8 @@ int CheckScreenSaver(bool mayAsk) {
         XResetScreenSaver(d);
         XFlush(d);
         gSaver.lastIdle = 0;
-        return (int)std::max(kMinCheckMs, std::min(saverMs ? saverMs : LONG_MAX, powerMs ? powerMs : LONG_MAX) - kLeadMs);
+        return (int)std::max(kMinCheckMs,
+                             std::min(saverMs ? saverMs : LONG_MAX, powerMs ? powerMs : LONG_MAX) - kLeadMs);
     }
     // The next moment one of them would be due.
     long next = LONG_MAX;

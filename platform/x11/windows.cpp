@@ -24,12 +24,16 @@ std::vector<NativeWindow*>& Windows() {
 bool gCursorHidden = false;
 Cursor gBlankCursor = 0;
 
-constexpr long kEventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | ButtonPressMask | ButtonReleaseMask |
-                            KeyPressMask | KeyReleaseMask | PropertyChangeMask;
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
+                            PropertyChangeMask;
 
-int Width(const RECT& r) { return std::max(1, (int)(r.right - r.left)); }
-int Height(const RECT& r) { return std::max(1, (int)(r.bottom - r.top)); }
+int Width(const RECT& r) {
+    return std::max(1, (int)(r.right - r.left));
+}
+int Height(const RECT& r) {
+    return std::max(1, (int)(r.bottom - r.top));
+}
 
 // Window titles are ANSI text; _NET_WM_NAME wants UTF-8.
 std::string Latin1ToUtf8(const char* text) {
@@ -66,10 +70,19 @@ void SetSizeHints(NativeWindow* w) {
 void SetMotifHints(NativeWindow* w) {
     enum : unsigned long { FunctionsFlag = 1, DecorationsFlag = 2 };
     enum : unsigned long { FnResize = 2, FnMove = 4, FnMinimize = 8, FnMaximize = 16, FnClose = 32 };
-    enum : unsigned long { DecBorder = 2, DecResize = 4, DecTitle = 8, DecMenu = 16, DecMinimize = 32, DecMaximize = 64 };
+    enum : unsigned long {
+        DecBorder = 2,
+        DecResize = 4,
+        DecTitle = 8,
+        DecMenu = 16,
+        DecMinimize = 32,
+        DecMaximize = 64
+    };
     unsigned long functions = FnMove | FnClose, decorations = 0;
-    if ((w->style & WS_CAPTION) == WS_CAPTION) decorations |= DecBorder | DecTitle;
-    else if (w->style & (WS_BORDER | WS_DLGFRAME)) decorations |= DecBorder;
+    if ((w->style & WS_CAPTION) == WS_CAPTION)
+        decorations |= DecBorder | DecTitle;
+    else if (w->style & (WS_BORDER | WS_DLGFRAME))
+        decorations |= DecBorder;
     if (w->style & WS_SYSMENU) decorations |= DecMenu;
     if (w->style & WS_MINIMIZEBOX) functions |= FnMinimize, decorations |= DecMinimize;
     if (w->style & WS_MAXIMIZEBOX) functions |= FnMaximize, decorations |= DecMaximize;
@@ -121,8 +134,10 @@ Cursor BlankCursor() {
 }
 
 void ApplyCursor(NativeWindow* w) {
-    if (gCursorHidden) XDefineCursor(Conn().display, w->xwindow, BlankCursor());
-    else XUndefineCursor(Conn().display, w->xwindow);
+    if (gCursorHidden)
+        XDefineCursor(Conn().display, w->xwindow, BlankCursor());
+    else
+        XUndefineCursor(Conn().display, w->xwindow);
 }
 
 bool ReadWmStateIconic(::Window xwindow) {
@@ -131,8 +146,8 @@ bool ReadWmStateIconic(::Window xwindow) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     bool iconic = false;
-    if (XGetWindowProperty(Conn().display, xwindow, A().wmState, 0, 2, False, A().wmState, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(Conn().display, xwindow, A().wmState, 0, 2, False, A().wmState, &type, &format, &count,
+                           &after, &data) == Success &&
         data && format == 32 && count >= 1)
         iconic = ((unsigned long*)data)[0] == IconicState;
     if (data) XFree(data);
@@ -145,8 +160,8 @@ bool ReadNetStateHidden(::Window xwindow) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     bool hidden = false;
-    if (XGetWindowProperty(Conn().display, xwindow, A().netWmState, 0, 64, False, XA_ATOM, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(Conn().display, xwindow, A().netWmState, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
         data && format == 32) {
         for (unsigned long i = 0; i < count; ++i)
             if (((Atom*)data)[i] == A().netWmStateHidden) hidden = true;
@@ -185,10 +200,14 @@ void OnConfigure(NativeWindow* w, const XConfigureEvent& e) {
 
 int ButtonIndex(unsigned button) {
     switch (button) {
-        case Button1: return 0;
-        case Button3: return 1;
-        case Button2: return 2;
-        default: return -1;
+        case Button1:
+            return 0;
+        case Button3:
+            return 1;
+        case Button2:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -277,8 +296,8 @@ void SetWindowTitle(NativeWindow* w, const char* title) {
     Display* d = Conn().display;
     XStoreName(d, w->xwindow, title);
     const std::string utf8 = Latin1ToUtf8(title);
-    XChangeProperty(d, w->xwindow, A().netWmName, A().utf8String, 8, PropModeReplace,
-                    (const unsigned char*)utf8.data(), (int)utf8.size());
+    XChangeProperty(d, w->xwindow, A().netWmName, A().utf8String, 8, PropModeReplace, (const unsigned char*)utf8.data(),
+                    (int)utf8.size());
 }
 
 void SetWindowClientRect(NativeWindow* w, const RECT& client) {
@@ -308,8 +327,10 @@ void MinimizeWindow(NativeWindow* w) {
     if (!w) return;
     w->iconic = true;
     Display* d = Conn().display;
-    if (WindowManagerRunning()) XIconifyWindow(d, w->xwindow, Conn().screen);
-    else XUnmapWindow(d, w->xwindow);  // nobody else would take it off the screen
+    if (WindowManagerRunning())
+        XIconifyWindow(d, w->xwindow, Conn().screen);
+    else
+        XUnmapWindow(d, w->xwindow);  // nobody else would take it off the screen
     XFlush(d);
 }
 
@@ -405,8 +426,7 @@ bool HandleWindowEvent(const XEvent& e) {
             if (e.xunmap.window != w->xwindow) break;
             w->mapped = false;
             // Unmapped while still shown: the manager iconified it.
-            if (w->shown && (ReadWmStateIconic(w->xwindow) || ReadNetStateHidden(w->xwindow)))
-                ReportIconic(w, true);
+            if (w->shown && (ReadWmStateIconic(w->xwindow) || ReadNetStateHidden(w->xwindow))) ReportIconic(w, true);
             break;
         case PropertyNotify:
             if (e.xproperty.atom == A().wmState || e.xproperty.atom == A().netWmState) {

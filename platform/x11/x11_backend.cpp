@@ -46,6 +46,8 @@ const BackendFunctions kX11 = {
 
 }  // namespace
 
-const BackendFunctions& X11Backend() { return kX11; }
+const BackendFunctions& X11Backend() {
+    return kX11;
+}
 
 }  // namespace oglw::plat

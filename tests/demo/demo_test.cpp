@@ -115,8 +115,7 @@ TEST_F(DemoFrames, MouseMovesThePaddleInsideTheField) {
         {679, 679, 679},  // 679 + 120 < 800
         {1, 680, 680},    // 680 + 120 = 800: drawn at 800 - 120
         {119, 799, 680},  // the pointer goes on to 799, the paddle stays in the field
-        {500, 799, 680},
-        {-99, 700, 680},
+        {500, 799, 680}, {-99, 700, 680},
     };
     for (const Step& s : steps) {
         hl::MoveMouse(s.dx, 0);
@@ -136,13 +135,11 @@ TEST_F(DemoFrames, TheBallBouncesOffEveryEdge) {
         int x, y, stepX, stepY;
         int afterX, afterY, afterStepX, afterStepY;
     } cases[] = {
-        {780, 300, 4, 3, 784, 303, -4, 3},  // 800 - 16: placed there, turned back
-        {776, 300, 4, 3, 780, 303, 4, 3},
-        {2, 300, -4, 3, 0, 303, 4, 3},      // the left edge
-        {4, 300, -4, 3, 0, 303, 4, 3},      // exactly 0 bounces too
-        {300, 2, 4, -3, 304, 0, 4, 3},      // the top edge
-        {300, 580, 4, 3, 304, 583, 4, 3},
-        {300, 582, 4, 3, 304, 584, 4, -3},  // 600 - 16
+        {780, 300, 4, 3, 784, 303, -4, 3},                                     // 800 - 16: placed there, turned back
+        {776, 300, 4, 3, 780, 303, 4, 3},  {2, 300, -4, 3, 0, 303, 4, 3},      // the left edge
+        {4, 300, -4, 3, 0, 303, 4, 3},                                         // exactly 0 bounces too
+        {300, 2, 4, -3, 304, 0, 4, 3},                                         // the top edge
+        {300, 580, 4, 3, 304, 583, 4, 3},  {300, 582, 4, 3, 304, 584, 4, -3},  // 600 - 16
     };
     hl::MoveMouse(-1000, 0);  // the paddle at the far left, out of the way
     for (const Case& c : cases) {

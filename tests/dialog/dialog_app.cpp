@@ -9,7 +9,9 @@
 #include "shell/options_dialog.h"
 #include "shell/shell.h"
 
-int DemoInit() { return 1; }
+int DemoInit() {
+    return 1;
+}
 void DemoUpdate(float) {}
 void DemoRender() {}
 void DemoRelease() {}

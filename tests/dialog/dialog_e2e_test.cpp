@@ -16,10 +16,14 @@ namespace {
 
 const char kCaption[] = "Written by Vellquarin.";
 
-std::string DialogApp() { return BinaryDir() + "/tests/dialog/dialog_app"; }
+std::string DialogApp() {
+    return BinaryDir() + "/tests/dialog/dialog_app";
+}
 
 // Ink: the black of text and check marks (edges are grey, the face light).
-bool Ink(uint32_t p) { return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90; }
+bool Ink(uint32_t p) {
+    return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90;
+}
 
 struct Box {
     int left, top, right, bottom;  // client coordinates
@@ -85,8 +89,8 @@ TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
     EXPECT_NEAR(client.x + client.width / 2, 512, 4);
     EXPECT_NEAR(client.y + client.height / 2, 384, 16);
 
-    for (const Box& b : {kLabel, kComboText, kFullScreenText, kVsyncText, kFullScreenMark, kVsyncMark, kOkText,
-                         kCancelText}) {
+    for (const Box& b :
+         {kLabel, kComboText, kFullScreenText, kVsyncText, kFullScreenMark, kVsyncMark, kOkText, kCancelText}) {
         SCOPED_TRACE(::testing::Message() << "box at " << b.left << ", " << b.top);
         EXPECT_TRUE(HasInk(b));
     }
@@ -168,7 +172,11 @@ TEST_F(DialogOnX11, TheQuestionBoxAnswersTheKeyboardAndThePointer) {
         const char* printed;
     };
     const Case cases[] = {
-        {"Tab and Enter", [](DialogOnX11& t) { t.Keys({"Tab", "Return"}); }, "answer 7\n"},
+        {"Tab and Enter",
+         [](DialogOnX11& t) {
+             t.Keys({"Tab", "Return"});
+         },
+         "answer 7\n"},
         {"Escape", [](DialogOnX11& t) { t.Keys({"Escape"}); }, "answer 2\n"},
         // The middle one of three centred buttons is "No".
         {"a click", [](DialogOnX11& t) { t.ClickAt(t.client.width / 2, t.client.height - 23); }, "answer 7\n"},

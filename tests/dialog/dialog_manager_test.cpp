@@ -169,17 +169,13 @@ TEST_F(ControlTest, ComboBoxInsertsAppendsAndSelectsWithinItsItems) {
         LRESULT answer;
     };
     const Step steps[] = {
-        {CB_GETCURSEL, 0, nullptr, CB_ERR},         // nothing selected at first
-        {CB_INSERTSTRING, (WPARAM)-1, "b", 0},      // -1 appends
-        {CB_INSERTSTRING, (WPARAM)-1, "c", 1},
-        {CB_SETCURSEL, 1, nullptr, 1},              // "c"
-        {CB_INSERTSTRING, 0, "a", 0},               // before the selection: it moves along
-        {CB_GETCURSEL, 0, nullptr, 2},
-        {CB_INSERTSTRING, 9, "far", CB_ERR},        // past the end
-        {CB_GETCOUNT, 0, nullptr, 3},
-        {CB_SETCURSEL, 3, nullptr, CB_ERR},         // out of range clears the selection
-        {CB_GETCURSEL, 0, nullptr, CB_ERR},
-        {CB_SETCURSEL, (WPARAM)-5, nullptr, CB_ERR},
+        {CB_GETCURSEL, 0, nullptr, CB_ERR},                                    // nothing selected at first
+        {CB_INSERTSTRING, (WPARAM)-1, "b", 0},                                 // -1 appends
+        {CB_INSERTSTRING, (WPARAM)-1, "c", 1}, {CB_SETCURSEL, 1, nullptr, 1},  // "c"
+        {CB_INSERTSTRING, 0, "a", 0},                                          // before the selection: it moves along
+        {CB_GETCURSEL, 0, nullptr, 2},         {CB_INSERTSTRING, 9, "far", CB_ERR},  // past the end
+        {CB_GETCOUNT, 0, nullptr, 3},          {CB_SETCURSEL, 3, nullptr, CB_ERR},  // out of range clears the selection
+        {CB_GETCURSEL, 0, nullptr, CB_ERR},    {CB_SETCURSEL, (WPARAM)-5, nullptr, CB_ERR},
         {CB_SETCURSEL, 0, nullptr, 0},
     };
     for (const Step& s : steps) {

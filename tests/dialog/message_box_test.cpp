@@ -15,7 +15,9 @@ struct AnswerCase {
     int answer;
 };
 
-DialogAction K(int vk) { return KeyAction(vk); }
+DialogAction K(int vk) {
+    return KeyAction(vk);
+}
 
 class MessageBoxUser : public DialogTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -32,17 +34,17 @@ constexpr UINT kQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MessageBoxUser,
-    ::testing::Values(AnswerCase{"EnterTakesTheFirstButton", kQuestion, {K(VK_RETURN)}, IDYES},
-                      AnswerCase{"TabThenEnterTakesTheSecond", kQuestion, {K(VK_TAB), K(VK_RETURN)}, IDNO},
-                      AnswerCase{"ShiftTabWrapsToCancel", kQuestion, {KeyAction(ShiftKey(VK_TAB)), K(VK_SPACE)}, IDCANCEL},
-                      AnswerCase{"EscapeCancels", kQuestion, {K(VK_ESCAPE)}, IDCANCEL},
-                      AnswerCase{"CloseBoxCancels", kQuestion, {CloseBoxAction()}, IDCANCEL},
-                      AnswerCase{"SecondDefaultButton", kQuestion | MB_DEFBUTTON2, {K(VK_RETURN)}, IDNO},
-                      AnswerCase{"ClickOnNo", kQuestion, {ClickControlAction(IDNO)}, IDNO},
-                      AnswerCase{"EscapeOnALoneOkIsOk", MB_OK | MB_ICONERROR, {K(VK_ESCAPE)}, IDOK},
-                      AnswerCase{"EscapeWithoutCancelDoesNothing", MB_YESNO, {K(VK_ESCAPE), K(VK_TAB), K(VK_SPACE)},
-                                 IDNO},
-                      AnswerCase{"OkCancel", MB_OKCANCEL | MB_ICONWARNING, {K(VK_TAB), K(VK_RETURN)}, IDCANCEL}),
+    ::testing::Values(
+        AnswerCase{"EnterTakesTheFirstButton", kQuestion, {K(VK_RETURN)}, IDYES},
+        AnswerCase{"TabThenEnterTakesTheSecond", kQuestion, {K(VK_TAB), K(VK_RETURN)}, IDNO},
+        AnswerCase{"ShiftTabWrapsToCancel", kQuestion, {KeyAction(ShiftKey(VK_TAB)), K(VK_SPACE)}, IDCANCEL},
+        AnswerCase{"EscapeCancels", kQuestion, {K(VK_ESCAPE)}, IDCANCEL},
+        AnswerCase{"CloseBoxCancels", kQuestion, {CloseBoxAction()}, IDCANCEL},
+        AnswerCase{"SecondDefaultButton", kQuestion | MB_DEFBUTTON2, {K(VK_RETURN)}, IDNO},
+        AnswerCase{"ClickOnNo", kQuestion, {ClickControlAction(IDNO)}, IDNO},
+        AnswerCase{"EscapeOnALoneOkIsOk", MB_OK | MB_ICONERROR, {K(VK_ESCAPE)}, IDOK},
+        AnswerCase{"EscapeWithoutCancelDoesNothing", MB_YESNO, {K(VK_ESCAPE), K(VK_TAB), K(VK_SPACE)}, IDNO},
+        AnswerCase{"OkCancel", MB_OKCANCEL | MB_ICONWARNING, {K(VK_TAB), K(VK_RETURN)}, IDCANCEL}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, QueuedAnswersGoToTheBoxesInTheOrderTheyComeUp) {
@@ -80,8 +82,8 @@ TEST_F(DialogTest, TheBoxKeepsOtherWindowsMessagesFlowingAndDisablesItsOwnerMean
     windowClass.lpfnWndProc = OtherWindowProc;
     windowClass.lpszClassName = "Other";
     ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    owner = CreateWindowExA(0, "Other", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                            nullptr);
+    owner =
+        CreateWindowExA(0, "Other", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     HWND other = CreateWindowExA(0, "Other", "other", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, nullptr,
                                  nullptr, nullptr);
     ASSERT_TRUE(owner && other);

@@ -30,7 +30,9 @@ Options CurrentOptions() {
 
 const Options kStart = {0, 1, 0, 4};
 
-int32_t RunShellDialog() { return ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1); }
+int32_t RunShellDialog() {
+    return ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+}
 
 struct UserCase {
     const char* name;
@@ -39,7 +41,9 @@ struct UserCase {
     Options options;
 };
 
-DialogAction K(int vk) { return KeyAction(vk); }
+DialogAction K(int vk) {
+    return KeyAction(vk);
+}
 
 // Centres of the controls, in the dialog's client coordinates.
 constexpr int kOkX = 41 + 38, kButtonY = 76 + 11;
@@ -49,7 +53,9 @@ constexpr int kComboX = 90 + 40, kComboY = 10 + 8;
 
 // A click on row `row` of the open sample list, placed once the desktop is up.
 constexpr int kListRowMark = -1000;
-DialogAction ClickListRow(int row) { return ClickAction(kComboX, kListRowMark - row); }
+DialogAction ClickListRow(int row) {
+    return ClickAction(kComboX, kListRowMark - row);
+}
 
 // A combo box like the dialog's, made on its own with the dialog font, tells
 // where its list's rows lie: under the closed field, one row height apart.
@@ -97,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 1, 8}},
         UserCase{"X2", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_RIGHT), K(VK_RETURN)}, 2, {1, 1, 1, 2}},
         UserCase{"UpStopsAtTheFirstItem", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_UP), K(VK_RETURN)}, 2, {1, 1, 0, 0}},
-        UserCase{"ShiftTabGoesBackwardsFromTheStart", {KeyAction(ShiftKey(VK_TAB)), K(VK_SPACE), K(VK_RETURN)}, 2, {1, 0, 0, 0}},
+        UserCase{"ShiftTabGoesBackwardsFromTheStart",
+                 {KeyAction(ShiftKey(VK_TAB)), K(VK_SPACE), K(VK_RETURN)},
+                 2,
+                 {1, 0, 0, 0}},
         UserCase{"OpenListTakesEnterThenEnterPressesOk",
                  {K(VK_TAB), K(VK_TAB), K(VK_TAB), KeyAction(AltKey(VK_DOWN)), K(VK_DOWN), K(VK_DOWN), K(VK_RETURN),
                   K(VK_RETURN)},
@@ -110,27 +119,26 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_SPACE)}, 1, kStart},
         UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_TAB), K(VK_RETURN)}, 1, kStart},
         UserCase{"EscapeKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_ESCAPE)}, 1, kStart},
-        UserCase{"CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart}),
+        UserCase{
+            "CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart}),
     [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Pointer, OptionsDialogUser,
-    ::testing::Values(
-        UserCase{"ClickOk", {ClickAction(kOkX, kButtonY)}, 2, {1, 1, 0, 0}},
-        UserCase{"ClickCancel", {ClickAction(kCancelX, kButtonY)}, 1, kStart},
-        // The list opens below the combo box, past the dialog's bottom edge:
-        // rows start under the closed field.
-        UserCase{"PickX6FromTheListAndClearFullScreen",
-                 {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY),
-                  ClickListRow(3), ClickAction(kOkX, kButtonY)},
-                 2,
-                 {0, 1, 1, 6}},
-        UserCase{"ClickOutsideTheOpenListClosesIt",
-                 {ClickAction(kComboX, kComboY), ClickAction(10, 60), ClickAction(kBoxX, kVsyncY),
-                  ClickAction(kOkX, kButtonY)},
-                 2,
-                 {1, 0, 0, 0}}),
-    [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pointer, OptionsDialogUser,
+                         ::testing::Values(UserCase{"ClickOk", {ClickAction(kOkX, kButtonY)}, 2, {1, 1, 0, 0}},
+                                           UserCase{"ClickCancel", {ClickAction(kCancelX, kButtonY)}, 1, kStart},
+                                           // The list opens below the combo box, past the dialog's bottom edge:
+                                           // rows start under the closed field.
+                                           UserCase{"PickX6FromTheListAndClearFullScreen",
+                                                    {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY),
+                                                     ClickListRow(3), ClickAction(kOkX, kButtonY)},
+                                                    2,
+                                                    {0, 1, 1, 6}},
+                                           UserCase{"ClickOutsideTheOpenListClosesIt",
+                                                    {ClickAction(kComboX, kComboY), ClickAction(10, 60),
+                                                     ClickAction(kBoxX, kVsyncY), ClickAction(kOkX, kButtonY)},
+                                                    2,
+                                                    {1, 0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
 // Enter and Escape arrive as commands from the buttons' handles, as clicks do.
 struct Command {

@@ -16,12 +16,22 @@ namespace {
 
 const char kCaption[] = "Written by Vellquarin.";
 
-std::string DemoDir() { return BinaryDir() + "/demo"; }
-std::string DemoPath() { return DemoDir() + "/paddleball"; }
+std::string DemoDir() {
+    return BinaryDir() + "/demo";
+}
+std::string DemoPath() {
+    return DemoDir() + "/paddleball";
+}
 
-bool IsBackground(uint32_t p) { return Near(p, 51, 64, 77, 4); }
-bool IsBall(uint32_t p) { return Red(p) > 150 && Green(p) > 120 && Blue(p) < 110; }
-bool IsPaddle(uint32_t p) { return Blue(p) > 120 && Red(p) < 110; }
+bool IsBackground(uint32_t p) {
+    return Near(p, 51, 64, 77, 4);
+}
+bool IsBall(uint32_t p) {
+    return Red(p) > 150 && Green(p) > 120 && Blue(p) < 110;
+}
+bool IsPaddle(uint32_t p) {
+    return Blue(p) > 120 && Red(p) < 110;
+}
 
 // The left edge of the paddle on the screen row `y` (offset by `left`), or -1.
 int PaddleLeft(const Screenshot& shot, int left, int y, int width) {

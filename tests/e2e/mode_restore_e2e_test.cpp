@@ -16,7 +16,9 @@ namespace {
 
 const char kCaption[] = "Written by Vellquarin.";
 
-std::string AppPath() { return BinaryDir() + "/tests/e2e/shell_app"; }
+std::string AppPath() {
+    return BinaryDir() + "/tests/e2e/shell_app";
+}
 
 }  // namespace
 
@@ -30,7 +32,7 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
         const char* how;
         int signal;  // 0: the program ends itself after some frames
     } endings[] = {
-        {"its own exit", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},   {"SIGHUP", SIGHUP},
+        {"its own exit", 0},  {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},   {"SIGHUP", SIGHUP},
         {"SIGQUIT", SIGQUIT}, {"SIGSEGV", SIGSEGV}, {"SIGKILL", SIGKILL},
     };
     for (const Ending& e : endings) {

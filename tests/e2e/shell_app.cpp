@@ -34,7 +34,9 @@ void DemoUpdate(float) {
     if (++framesRun == framesToRun) PostQuit();
 }
 
-void DemoRender() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void DemoRender() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 void DemoRelease() {
     std::printf("released after %d frames\n", framesRun);

@@ -16,13 +16,15 @@ namespace {
 
 const char kCaption[] = "Written by Vellquarin.";
 
-std::string AppPath() { return BinaryDir() + "/tests/e2e/shell_app"; }
+std::string AppPath() {
+    return BinaryDir() + "/tests/e2e/shell_app";
+}
 
 // Dialog keys from the initial focus: Tab reaches Ok, Cancel, the combo box,
 // "Full Screen" and "VSync" in that order; Return presses Ok.
 const std::vector<std::string> kWindowed = {"Tab", "Tab", "Tab", "Tab", "space", "Return"};
-const std::vector<std::string> kWindowedX8 = {"Tab", "Tab", "Tab", "Down", "Down", "Down", "Down",
-                                              "Tab", "space", "Return"};
+const std::vector<std::string> kWindowedX8 = {"Tab",  "Tab",  "Tab", "Down",  "Down",
+                                              "Down", "Down", "Tab", "space", "Return"};
 
 struct AppRun {
     Xvfb x;
@@ -129,8 +131,7 @@ TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
     std::optional<int> code = run.app->Wait(10s);
     ASSERT_TRUE(code) << run.app->Stdout();
     EXPECT_EQ(*code, 0);
-    EXPECT_NE(run.app->Stdout().find("error Can't change screen resolution"), std::string::npos)
-        << run.app->Stdout();
+    EXPECT_NE(run.app->Stdout().find("error Can't change screen resolution"), std::string::npos) << run.app->Stdout();
     EXPECT_EQ(run.app->Stdout().find("first frame"), std::string::npos);
 }
 

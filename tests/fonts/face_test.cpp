@@ -14,7 +14,9 @@ using namespace oglw::plat;
 
 namespace {
 
-std::string FileName(const FontFile& file) { return std::filesystem::path(file.path).filename().string(); }
+std::string FileName(const FontFile& file) {
+    return std::filesystem::path(file.path).filename().string();
+}
 
 struct Lookup {
     const char* face;
@@ -93,8 +95,8 @@ TEST(FontCodes, Windows1252HighHalf) {
 }
 
 TEST(CreateFont, RecordsEveryArgumentAndCanFail) {
-    HFONT font = CreateFontA(-32, 5, 6, 7, FW_BOLD, 1, 1, 1, SYMBOL_CHARSET, OUT_OUTLINE_PRECIS, 2,
-                             ANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    HFONT font = CreateFontA(-32, 5, 6, 7, FW_BOLD, 1, 1, 1, SYMBOL_CHARSET, OUT_OUTLINE_PRECIS, 2, ANTIALIASED_QUALITY,
+                             FIXED_PITCH | FF_MODERN, "Courier New");
     ASSERT_NE(font, nullptr);
     const FontObject* object = oglw::plat::Lookup<FontObject>(font);
     ASSERT_NE(object, nullptr);

@@ -256,7 +256,8 @@ TEST_F(OutlineTest, EachGlyphAdvancesTheMatrixByItsMetrics) {
     EXPECT_NEAR(h.gmfptGlyphOrigin.y, h.gmfBlackBoxY, 0.01f) << "H stands on the baseline";
     EXPECT_GT(h.gmfptGlyphOrigin.x, 0.0f);
     EXPECT_LT(h.gmfptGlyphOrigin.x + h.gmfBlackBoxX, h.gmfCellIncX);
-    EXPECT_LT(metrics[size_t{'g'}].gmfptGlyphOrigin.y, metrics[size_t{'g'}].gmfBlackBoxY) << "g hangs below the baseline";
+    EXPECT_LT(metrics[size_t{'g'}].gmfptGlyphOrigin.y, metrics[size_t{'g'}].gmfBlackBoxY)
+        << "g hangs below the baseline";
     EXPECT_EQ(metrics[0].gmfBlackBoxX, 0.0f) << "a code without a glyph";
     EXPECT_NEAR(metrics[0].gmfCellIncX, 0.6f, 0.005f);
 

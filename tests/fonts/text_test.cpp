@@ -68,12 +68,10 @@ TEST_F(TextTest, EveryByteCallsTheListOfItsCode) {
         bool draws;
     };
     const Row rows[] = {
-        {"A", 1, 1, true},
-        {"A\0B", 3, 3, true},   // code 0 is list base + 0: no glyph, one cell
-        {"\0\0", 2, 2, false},
-        {"\xFF", 1, 0, false},  // list base + 255 is empty
-        {"\xFE", 1, 1, true},   // codes from 128 up draw their own glyphs
-        {"\x80", 1, 1, true},   // the euro sign of the code page
+        {"A", 1, 1, true},     {"A\0B", 3, 3, true},   // code 0 is list base + 0: no glyph, one cell
+        {"\0\0", 2, 2, false}, {"\xFF", 1, 0, false},  // list base + 255 is empty
+        {"\xFE", 1, 1, true},                          // codes from 128 up draw their own glyphs
+        {"\x80", 1, 1, true},                          // the euro sign of the code page
         {"AB", 0, 0, false},
     };
     for (const Row& row : rows) {

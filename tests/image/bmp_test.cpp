@@ -29,9 +29,7 @@ constexpr uint32_t kNearMagenta = 0xFE00FF;
 
 class BmpTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = oglw::test::TempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
+    void SetUp() override { dir_ = oglw::test::TempDir(testing::UnitTest::GetInstance()->current_test_info()->name()); }
     void TearDown() override { FreeImage(&image_); }
 
     std::string Path(const char* name) const { return dir_ + "/" + name; }
@@ -297,7 +295,10 @@ TEST_F(FileTest, FailingPlatformCalls) {
         const char* call;
         int nth;
     };
-    const Case cases[] = {{"CreateFileA", 1}, {"GetFileSize", 1}, {"GlobalAlloc", 1}, {"ReadFile", 1},
+    const Case cases[] = {{"CreateFileA", 1},
+                          {"GetFileSize", 1},
+                          {"GlobalAlloc", 1},
+                          {"ReadFile", 1},
                           // the pixel block, after the file's block
                           {"GlobalAlloc", 2}};
     for (const Case& c : cases) {

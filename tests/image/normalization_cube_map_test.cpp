@@ -31,12 +31,18 @@ std::vector<Texel> FaceTexels(GLenum face, uint32_t n) {
 std::array<double, 3> LookupDirection(int face, uint32_t i, uint32_t j, uint32_t n) {
     const double s = 2.0 * (j + 0.5) / n - 1.0, t = 2.0 * (i + 0.5) / n - 1.0;
     switch (face) {
-        case 0: return {1, -t, -s};   // +X
-        case 1: return {-1, -t, s};   // -X
-        case 2: return {s, 1, t};     // +Y
-        case 3: return {s, -1, -t};   // -Y
-        case 4: return {s, -t, 1};    // +Z
-        default: return {-s, -t, -1};  // -Z
+        case 0:
+            return {1, -t, -s};  // +X
+        case 1:
+            return {-1, -t, s};  // -X
+        case 2:
+            return {s, 1, t};  // +Y
+        case 3:
+            return {s, -1, -t};  // -Y
+        case 4:
+            return {s, -t, 1};  // +Z
+        default:
+            return {-s, -t, -1};  // -Z
     }
 }
 

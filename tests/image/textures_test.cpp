@@ -20,7 +20,8 @@ using Block = std::vector<uint32_t>;
 Block Quarters(uint32_t seed) {
     Block b(kSize * kSize);
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) b[size_t(y * kSize + x)] = 0xFF000000u | (seed * uint32_t(1 + x / 2 + 2 * (y / 2)));
+        for (int x = 0; x < kSize; ++x)
+            b[size_t(y * kSize + x)] = 0xFF000000u | (seed * uint32_t(1 + x / 2 + 2 * (y / 2)));
     return b;
 }
 

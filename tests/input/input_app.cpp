@@ -20,7 +20,9 @@ Seen last = {{}, 0, -1};
 
 }  // namespace
 
-int DemoInit() { return 1; }
+int DemoInit() {
+    return 1;
+}
 
 void DemoUpdate(float) {
     Seen now = {mouseState, KeyDown(DIK_ESCAPE), GetForegroundWindow() == FrameworkState.window ? 1 : 0};

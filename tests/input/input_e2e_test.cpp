@@ -24,8 +24,8 @@ class InputOnX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(x.ok());
-        app = std::make_unique<Program>(BinaryDir() + "/tests/input/input_app", std::vector<std::string>{},
-                                        x.display(), BinaryDir());
+        app = std::make_unique<Program>(BinaryDir() + "/tests/input/input_app", std::vector<std::string>{}, x.display(),
+                                        BinaryDir());
         ASSERT_TRUE(WaitUntil([&] { return !FindWindow(x.display(), kCaption).empty(); }, 15s));
         SendKeys(x.display(), kWindowed);
         ASSERT_TRUE(Await("foreground 1\n")) << app->Stdout() << app->Stderr();

@@ -50,8 +50,8 @@ TEST(ApplyMouseDeltaTest, HoldsThePositionInsideTheRange) {
     for (const Row& row : rows) {
         int32_t position = row.position;
         ApplyMouseDelta(row.delta, &position, row.min, row.max);
-        EXPECT_EQ(position, row.expected) << row.position << " + " << row.delta << " in [" << row.min << ", "
-                                          << row.max << "]";
+        EXPECT_EQ(position, row.expected)
+            << row.position << " + " << row.delta << " in [" << row.min << ", " << row.max << "]";
     }
 }
 
@@ -163,10 +163,11 @@ TEST_F(KeyboardAndMouse, KeyPressedOnceAnswersOncePerPressItSees) {
         const char* user;  // what happens before the frame's read
         uint32_t expected;
     } frames[] = {
-        {"press", 1}, {"", 0}, {"", 0},            // held for three frames
-        {"release", 0},                            // up
-        {"press", 1},                              // pressed again
-        {"release", 0}, {"press release", 0},      // too quick to be seen
+        {"press", 1},   {"", 0},
+        {"", 0},                               // held for three frames
+        {"release", 0},                        // up
+        {"press", 1},                          // pressed again
+        {"release", 0}, {"press release", 0},  // too quick to be seen
         {"press", 1},
     };
     for (const Frame& frame : frames) {

@@ -89,7 +89,7 @@ TEST_F(SkyboxTest, FromInsideEveryFaceShows) {
         int slot;
     };
     const View views[] = {
-        {"-Z", 0, 0, 1, 0, 5},   {"+X", 90, 0, 1, 0, 1}, {"-X", -90, 0, 1, 0, 0},
+        {"-Z", 0, 0, 1, 0, 5},   {"+X", 90, 0, 1, 0, 1},  {"-X", -90, 0, 1, 0, 0},
         {"+Z", 180, 0, 1, 0, 4}, {"+Y", -90, 1, 0, 0, 2}, {"-Y", 90, 1, 0, 0, 3},
     };
     for (const View& v : views) {

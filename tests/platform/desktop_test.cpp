@@ -51,10 +51,8 @@ TEST_F(DesktopTest, FullScreenModeMustExistAndRestoreGivesTheFirstModeBack) {
         LONG result;
     };
     const Row rows[] = {
-        {Mode(640, 480, 32, 60), DISP_CHANGE_BADMODE},
-        {Mode(800, 600, 32, 75), DISP_CHANGE_BADMODE},
-        {Mode(800, 600, 16, 60), DISP_CHANGE_BADMODE},
-        {Mode(800, 600, 32, 60), DISP_CHANGE_SUCCESSFUL},
+        {Mode(640, 480, 32, 60), DISP_CHANGE_BADMODE},     {Mode(800, 600, 32, 75), DISP_CHANGE_BADMODE},
+        {Mode(800, 600, 16, 60), DISP_CHANGE_BADMODE},     {Mode(800, 600, 32, 60), DISP_CHANGE_SUCCESSFUL},
         {Mode(1024, 768, 32, 60), DISP_CHANGE_SUCCESSFUL},  // a second change keeps the first saved mode
     };
     for (Row row : rows)

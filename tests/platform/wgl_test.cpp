@@ -45,7 +45,9 @@ namespace {
 
 namespace hl = oglw::headless;
 
-LRESULT CALLBACK Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT CALLBACK Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 // A fresh desktop with one visible window; no pixel format yet.
 class PixelFormatTest : public ::testing::Test {
@@ -92,10 +94,28 @@ protected:
     }
     // wglChoosePixelFormatARB with the shell's attribute list.
     static UINT ChooseArb(PFNWGLCHOOSEPIXELFORMATARBPROC choose, HDC dc, int samples, int* format) {
-        const int attributes[] = {WGL_DRAW_TO_WINDOW_ARB, 1, WGL_SUPPORT_OPENGL_ARB, 1,
-                                  WGL_ACCELERATION_ARB, WGL_FULL_ACCELERATION_ARB, WGL_COLOR_BITS_ARB, 32,
-                                  WGL_ALPHA_BITS_ARB, 0, WGL_DEPTH_BITS_ARB, 24, WGL_STENCIL_BITS_ARB, 0,
-                                  WGL_DOUBLE_BUFFER_ARB, 1, WGL_SAMPLE_BUFFERS_ARB, 1, WGL_SAMPLES_ARB, samples, 0, 0};
+        const int attributes[] = {WGL_DRAW_TO_WINDOW_ARB,
+                                  1,
+                                  WGL_SUPPORT_OPENGL_ARB,
+                                  1,
+                                  WGL_ACCELERATION_ARB,
+                                  WGL_FULL_ACCELERATION_ARB,
+                                  WGL_COLOR_BITS_ARB,
+                                  32,
+                                  WGL_ALPHA_BITS_ARB,
+                                  0,
+                                  WGL_DEPTH_BITS_ARB,
+                                  24,
+                                  WGL_STENCIL_BITS_ARB,
+                                  0,
+                                  WGL_DOUBLE_BUFFER_ARB,
+                                  1,
+                                  WGL_SAMPLE_BUFFERS_ARB,
+                                  1,
+                                  WGL_SAMPLES_ARB,
+                                  samples,
+                                  0,
+                                  0};
         const FLOAT none[] = {0.0f, 0.0f};
         UINT count = 99;
         EXPECT_TRUE(choose(dc, attributes, none, 1, format, &count));
@@ -191,7 +211,8 @@ TEST_F(PixelFormatTest, EntryPointsNeedACurrentContextAndFollowTheDriver) {
     for (const Row& row : rows) {
         hl::SetArbPixelFormatAvailable(row.arb);
         hl::SetSwapControlAvailable(row.swap);
-        auto strings = reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(wglGetProcAddress("wglGetExtensionsStringARB"));
+        auto strings =
+            reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(wglGetProcAddress("wglGetExtensionsStringARB"));
         ASSERT_NE(strings, nullptr);
         EXPECT_STREQ(strings(dc), row.extensions);
         EXPECT_EQ(wglGetProcAddress("wglChoosePixelFormatARB") != nullptr, row.arb);

@@ -29,11 +29,25 @@ struct Seen {
 // left out of the record so sequences read as the test states them.
 bool Recorded(UINT m) {
     switch (m) {
-        case WM_NCCREATE: case WM_CREATE: case WM_SIZE: case WM_ACTIVATE: case WM_DESTROY: case WM_NCDESTROY:
-        case WM_CLOSE: case WM_SYSCOMMAND: case WM_MOUSEMOVE: case WM_NCMOUSEMOVE: case WM_KEYDOWN: case WM_KEYUP:
-        case WM_LBUTTONDOWN: case WM_DISPLAYCHANGE: case WM_SETFOCUS: case WM_KILLFOCUS:
+        case WM_NCCREATE:
+        case WM_CREATE:
+        case WM_SIZE:
+        case WM_ACTIVATE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+        case WM_CLOSE:
+        case WM_SYSCOMMAND:
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_LBUTTONDOWN:
+        case WM_DISPLAYCHANGE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
             return true;
-        default: return m >= WM_USER;
+        default:
+            return m >= WM_USER;
     }
 }
 
@@ -86,8 +100,10 @@ TEST_F(WindowsTest, LifecycleSendsCreationShowMinimiseRestoreAndDestroyInOrder) 
     const HWND w = Make(kWindowed | WS_VISIBLE);
     ASSERT_NE(w, nullptr);
     const LPARAM size = MAKELPARAM(800, 600);  // 806 x 625 less two 3-pixel frames and a 19-pixel caption
-    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_NCCREATE, 0, 0}, {w, WM_CREATE, 0, 0},
-                                         {w, WM_SIZE, SIZE_RESTORED, size}, {w, WM_ACTIVATE, WA_ACTIVE, 0},
+    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_NCCREATE, 0, 0},
+                                         {w, WM_CREATE, 0, 0},
+                                         {w, WM_SIZE, SIZE_RESTORED, size},
+                                         {w, WM_ACTIVATE, WA_ACTIVE, 0},
                                          {w, WM_SETFOCUS, 0, 0}}));
     EXPECT_EQ(GetForegroundWindow(), w);
     EXPECT_EQ(GetFocus(), w);
@@ -101,18 +117,21 @@ TEST_F(WindowsTest, LifecycleSendsCreationShowMinimiseRestoreAndDestroyInOrder) 
     EXPECT_EQ(native.client.top, 42);
 
     ShowWindow(w, SW_MINIMIZE);
-    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_SIZE, SIZE_MINIMIZED, 0}, {w, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0},
+    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_SIZE, SIZE_MINIMIZED, 0},
+                                         {w, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0},
                                          {w, WM_KILLFOCUS, 0, 0}}));
     EXPECT_TRUE(IsIconic(w));
     EXPECT_EQ(GetForegroundWindow(), nullptr);
 
     ShowWindow(w, SW_RESTORE);
-    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_SIZE, SIZE_RESTORED, size}, {w, WM_ACTIVATE, WA_ACTIVE, 0},
-                                         {w, WM_SETFOCUS, 0, 0}}));
+    EXPECT_EQ(Take(), (std::vector<Seen>{
+                          {w, WM_SIZE, SIZE_RESTORED, size}, {w, WM_ACTIVATE, WA_ACTIVE, 0}, {w, WM_SETFOCUS, 0, 0}}));
 
     ASSERT_TRUE(DestroyWindow(w));
-    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_ACTIVATE, WA_INACTIVE, 0}, {w, WM_KILLFOCUS, 0, 0},
-                                         {w, WM_DESTROY, 0, 0}, {w, WM_NCDESTROY, 0, 0}}));
+    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_ACTIVATE, WA_INACTIVE, 0},
+                                         {w, WM_KILLFOCUS, 0, 0},
+                                         {w, WM_DESTROY, 0, 0},
+                                         {w, WM_NCDESTROY, 0, 0}}));
     EXPECT_FALSE(IsWindow(w));
     EXPECT_FALSE(hl::NativeWindowState(w).exists);
 }
@@ -134,8 +153,11 @@ TEST_F(WindowsTest, HiddenWindowIsNotActivatedAndChildWindowsHaveIdsButNoNativeW
 
     Take();
     DestroyWindow(parent);
-    EXPECT_EQ(Take(), (std::vector<Seen>{{parent, WM_DESTROY, 0, 0}, {a, WM_DESTROY, 0, 0}, {a, WM_NCDESTROY, 0, 0},
-                                         {b, WM_DESTROY, 0, 0}, {b, WM_NCDESTROY, 0, 0},
+    EXPECT_EQ(Take(), (std::vector<Seen>{{parent, WM_DESTROY, 0, 0},
+                                         {a, WM_DESTROY, 0, 0},
+                                         {a, WM_NCDESTROY, 0, 0},
+                                         {b, WM_DESTROY, 0, 0},
+                                         {b, WM_NCDESTROY, 0, 0},
                                          {parent, WM_NCDESTROY, 0, 0}}));
     EXPECT_FALSE(IsWindow(a) || IsWindow(b));
 }
@@ -306,8 +328,8 @@ TEST_F(WindowsTest, SetWindowPosOrdersMovesAndSizesDownToNothing) {
     ASSERT_TRUE(SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW));
     EXPECT_FALSE(hl::NativeWindowState(w).topmost);
     ASSERT_TRUE(SetWindowPos(w, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
-    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1024, 768)},
-                                         {w, WM_SIZE, SIZE_RESTORED, 0}}));
+    EXPECT_EQ(Take(),
+              (std::vector<Seen>{{w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1024, 768)}, {w, WM_SIZE, SIZE_RESTORED, 0}}));
     RECT r{};
     GetWindowRect(w, &r);
     EXPECT_EQ(r.left, 5);
@@ -381,7 +403,9 @@ TEST_F(WindowsDeathTest, ExitProcessGivesTheDesktopItsModeBack) {
     EXPECT_EXIT(
         {
             // Runs after the layer's own exit handler, registered later.
-            std::atexit([] { std::fprintf(stderr, "mode at exit %ux%u\n", hl::DisplayedMode().width, hl::DisplayedMode().height); });
+            std::atexit([] {
+                std::fprintf(stderr, "mode at exit %ux%u\n", hl::DisplayedMode().width, hl::DisplayedMode().height);
+            });
             DEVMODEA mode{};
             mode.dmSize = sizeof mode;
             mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;

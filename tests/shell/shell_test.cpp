@@ -64,7 +64,9 @@ void DemoRender() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void DemoRelease() { ++app.releases; }
+void DemoRelease() {
+    ++app.releases;
+}
 
 namespace {
 
@@ -72,8 +74,7 @@ namespace {
 // Cancel, the combo box, "Full Screen", "VSync".
 const std::initializer_list<hl::DialogKey> kFullScreenDefaults = {VK_RETURN};
 const std::initializer_list<hl::DialogKey> kWindowed = {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_RETURN};
-const std::initializer_list<hl::DialogKey> kWindowedX2 = {VK_TAB, VK_TAB, VK_TAB, VK_DOWN,
-                                                          VK_TAB, VK_SPACE, VK_RETURN};
+const std::initializer_list<hl::DialogKey> kWindowedX2 = {VK_TAB, VK_TAB, VK_TAB, VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
 const std::initializer_list<hl::DialogKey> kWindowedX4 = {VK_TAB,  VK_TAB, VK_TAB,   VK_DOWN,
                                                           VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
 const std::initializer_list<hl::DialogKey> kWindowedX8 = {VK_TAB,  VK_TAB,  VK_TAB, VK_DOWN,  VK_DOWN,
@@ -506,5 +507,5 @@ TEST_F(Shell, TheCursorShowsOverTheFrameOnlyOncePerCrossing) {
     // and on the way back in, shown on the way out and at the teardown.
     EXPECT_EQ(Count(log, "ShowCursor -1"), 2);
     EXPECT_EQ(Count(log, "ShowCursor 0"), 2);
-    EXPECT_TRUE(hl::CursorVisible());              // shown again at the end
+    EXPECT_TRUE(hl::CursorVisible());  // shown again at the end
 }

@@ -12,8 +12,7 @@ TEST(FrameTimer, TicksPerMillisecondRoundsToNearestWithTheFactorAboveAThousandth
         {10000000, 10000},  // the common 10 MHz counter
         {3579545, 3580},    // the ACPI timer: 3579.545 rounds up
         {2500, 3},          // 2.5 would go to even (2), but the factor is a little above 0.001
-        {1500, 2},
-        {1000000000, 1000000},
+        {1500, 2},         {1000000000, 1000000},
     };
     for (const Case& c : cases) EXPECT_EQ(TicksPerMillisecond(c.frequency), c.ticks) << c.frequency;
 }

@@ -22,8 +22,7 @@ class AnimationGl : public oglw::test::SpriteGlTest {
 protected:
     static int LiveTextures() {
         int live = 0;
-        for (GLuint name : GeneratedTextures())
-            live += glIsTexture(name) ? 1 : 0;
+        for (GLuint name : GeneratedTextures()) live += glIsTexture(name) ? 1 : 0;
         return live;
     }
 };
@@ -63,12 +62,9 @@ TEST_F(AnimationGl, CutStopsAtAFrameOutsideThePicture) {
         const char* name;
         FrameRect rect;
     } cases[] = {
-        {"left of the picture", {-1, 0, 8, 8}},
-        {"above the picture", {0, -1, 8, 8}},
-        {"past the right edge", {57, 0, 8, 8}},
-        {"past the bottom", {0, 25, 8, 8}},
-        {"wraps into the next row", {60, 4, 8, 1}},
-        {"empty", {4, 4, 0, 8}},
+        {"left of the picture", {-1, 0, 8, 8}},     {"above the picture", {0, -1, 8, 8}},
+        {"past the right edge", {57, 0, 8, 8}},     {"past the bottom", {0, 25, 8, 8}},
+        {"wraps into the next row", {60, 4, 8, 1}}, {"empty", {4, 4, 0, 8}},
         {"larger than the texture", {0, 0, 33, 8}},
     };
     for (const auto& k : cases) {
@@ -99,8 +95,7 @@ class SetBuild : public AnimationGl {
 protected:
     void SetUp() override {
         AnimationGl::SetUp();
-        for (int i = 0; i < 4; ++i)
-            rects_[i] = {i * 16, 0, 16, 16};
+        for (int i = 0; i < 4; ++i) rects_[i] = {i * 16, 0, 16, 16};
         first_ = {2, 16, kMagenta, rects_};
         second_ = {4, 16, kMagenta, rects_};
         animations_[0] = {0, 0, 1, ANIM_LOOP, &first_, picture_.image()};

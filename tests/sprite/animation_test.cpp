@@ -13,7 +13,7 @@ struct PlayCase {
     const char* name;
     int32_t mode, startFrame, firstFrame, lastFrame;
     float step;
-    std::vector<float> positions;  // after each advance
+    std::vector<float> positions;   // after each advance
     std::vector<int32_t> backward;  // after each advance; empty: always 0
 };
 
@@ -23,9 +23,21 @@ TEST(AdvanceAnimation, WorkedSequences) {
         {"loop drops what lies beyond the end", ANIM_LOOP, 5, 2, 5, 0.75f, {5.75f, 2.0f, 2.75f}, {}},
         {"loop started beyond its end", ANIM_LOOP, 7, 2, 5, 1.0f, {2, 3}, {}},
         {"loop started at lastFrame + 1", ANIM_LOOP, 6, 2, 5, 0.25f, {2, 2.25f}, {}},
-        {"back and forth", ANIM_BACK_AND_FORTH, 0, 0, 3, 1.25f, {1.25f, 2.5f, 3, 1.75f, 0.5f, 0, 1.25f},
+        {"back and forth",
+         ANIM_BACK_AND_FORTH,
+         0,
+         0,
+         3,
+         1.25f,
+         {1.25f, 2.5f, 3, 1.75f, 0.5f, 0, 1.25f},
          {0, 0, 1, 1, 1, 0, 0}},
-        {"back and forth with lead-in", ANIM_BACK_AND_FORTH, 0, 2, 4, 1.0f, {1, 2, 3, 4, 3, 2, 3},
+        {"back and forth with lead-in",
+         ANIM_BACK_AND_FORTH,
+         0,
+         2,
+         4,
+         1.0f,
+         {1, 2, 3, 4, 3, 2, 3},
          {0, 0, 0, 1, 1, 0, 0}},
         {"back and forth started at its end", ANIM_BACK_AND_FORTH, 4, 2, 4, 1.0f, {4, 3, 2}, {1, 1, 0}},
         {"once stops exactly at lastFrame", ANIM_ONCE, 0, 0, 3, 1.5f, {1.5f, 3, 3, 3}, {}},
@@ -104,9 +116,9 @@ TEST_F(FrameSelection, RoundsHalfToEvenAndClampsAsUnsigned) {
         float position;
         int32_t frame;
     } cases[] = {
-        {0.0f, 0},  {0.49f, 0}, {0.5f, 0},  {1.5f, 2},  {2.5f, 2},  {3.5f, 4}, {4.49f, 4},
+        {0.0f, 0}, {0.49f, 0}, {0.5f, 0},  {1.5f, 2},  {2.5f, 2},  {3.5f, 4},  {4.49f, 4},
         {1.0f, 1},  // below firstFrame: not raised
-        {5.8f, 5},  {6.0f, 5},  {-0.4f, 0}, {-0.6f, 5}, {-3.0f, 5}, {1e10f, 5}, {-1e10f, 5},
+        {5.8f, 5}, {6.0f, 5},  {-0.4f, 0}, {-0.6f, 5}, {-3.0f, 5}, {1e10f, 5}, {-1e10f, 5},
     };
     EXPECT_EQ(animation_.sprite, nullptr);
     for (const auto& c : cases) {
@@ -139,8 +151,7 @@ TEST(AdvanceClamped, HoldsTheValueBetweenItsBounds) {
     } cases[] = {
         {0.5f, 0.5f, 1.0f, 2.0f},  // 1.0 is below the minimum
         {3.0f, 1.0f, 1.5f, 4.0f},  // 4.5 is above the maximum
-        {2.0f, 2.0f, 0.5f, 3.0f},
-        {3.0f, 0.0f, 9.0f, 3.0f},
+        {2.0f, 2.0f, 0.5f, 3.0f},  {3.0f, 0.0f, 9.0f, 3.0f},
         {4.0f, 1.0f, -3.0f, 2.0f},  // negative steps move down and are held too
     };
     for (const auto& c : cases) {

@@ -10,12 +10,13 @@ std::vector<uint32_t> ScreenRow(int x, int y, int count) {
     std::vector<uint32_t> row(static_cast<std::size_t>(count));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(x, kFrameHeight - 1 - y, count, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
-    for (uint32_t& p : row)
-        p &= 0x00FFFFFFu;
+    for (uint32_t& p : row) p &= 0x00FFFFFFu;
     return row;
 }
 
-uint32_t ScreenPixel(int x, int y) { return ScreenRow(x, y, 1)[0]; }
+uint32_t ScreenPixel(int x, int y) {
+    return ScreenRow(x, y, 1)[0];
+}
 
 std::vector<uint32_t> TextureTexels(GLuint texture, int size) {
     std::vector<uint32_t> texels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));

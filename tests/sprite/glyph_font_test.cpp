@@ -22,7 +22,9 @@ using oglw::test::TestPicture;
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 uint32_t Keyed(uint32_t pixel, uint32_t key) {
     return (pixel & 0xFFFFFF) == (key & 0xFFFFFF) ? 0u : pixel | 0xFF000000u;
@@ -34,17 +36,14 @@ uint32_t Keyed(uint32_t pixel, uint32_t key) {
 class GlyphFontGl : public oglw::test::SpriteGlTest {
 protected:
     static uint32_t Paint(int c, int r) {
-        if (r == 0 || r == 11 || c >= 18)
-            return kWhite;
-        if (c == 2 && r == 5)
-            return 0x00FF00FFu;
+        if (r == 0 || r == 11 || c >= 18) return kWhite;
+        if (c == 2 && r == 5) return 0x00FF00FFu;
         return oglw::test::CodedPixel(c, r);
     }
 
     void SetUp() override {
         SpriteGlTest::SetUp();
-        font_ = {3,  x_, widths_, characters_, 20, 10, picture_.block() + 1 * 20, 16, nullptr, nullptr,
-                 kMagenta};
+        font_ = {3, x_, widths_, characters_, 20, 10, picture_.block() + 1 * 20, 16, nullptr, nullptr, kMagenta};
     }
     void TearDown() override {
         DeleteGlyphFont(&font_);
@@ -70,8 +69,7 @@ protected:
     std::vector<uint32_t> ExpectedRow(const std::vector<int>& glyphs, int r, int count) const {
         std::vector<uint32_t> row;
         for (int g : glyphs)
-            for (int c = 0; c < widths_[g]; ++c)
-                row.push_back(Shown(x_[g] + c, r));
+            for (int c = 0; c < widths_[g]; ++c) row.push_back(Shown(x_[g] + c, r));
         row.resize(size_t(count), 0u);
         return row;
     }
@@ -113,8 +111,10 @@ TEST_F(GlyphFontGl, TexturesHoldTheGlyphsInTheirTopRows) {
             for (int c = 0; c < 16; ++c) {
                 // Rows 0 to 5 stay transparent; row 6 holds the strip's lowest
                 // row (picture row 10), row 15 its top (picture row 1).
-                const uint32_t expected = t >= 6 && c < widths_[g] ? Keyed(picture_.At(x_[g] + c, 16 - t), kMagenta) : 0u;
-                ASSERT_EQ(texels[size_t(t) * 16 + size_t(c)], expected) << "glyph " << g << ", row " << t << ", column " << c;
+                const uint32_t expected =
+                    t >= 6 && c < widths_[g] ? Keyed(picture_.At(x_[g] + c, 16 - t), kMagenta) : 0u;
+                ASSERT_EQ(texels[size_t(t) * 16 + size_t(c)], expected)
+                    << "glyph " << g << ", row " << t << ", column " << c;
             }
         }
     }
@@ -156,14 +156,12 @@ TEST_F(GlyphFontGl, ThirdOfFiveTexturesFailing) {
     EXPECT_NE(font.glyphTextures[0], 0u);
     EXPECT_NE(font.glyphTextures[1], 0u);
     EXPECT_TRUE(glIsTexture(font.glyphTextures[1]));
-    for (int g = 2; g < 5; ++g)
-        EXPECT_EQ(font.glyphTextures[g], 0u) << "glyph " << g;
+    for (int g = 2; g < 5; ++g) EXPECT_EQ(font.glyphTextures[g], 0u) << "glyph " << g;
     EXPECT_EQ(font.glyphBuffers, nullptr);  // and the leak checker sees all five freed
 
     const std::vector<GLuint> made = oglw::test::GeneratedTextures();
     DeleteGlyphFont(&font);
-    for (GLuint name : made)
-        EXPECT_FALSE(glIsTexture(name));
+    for (GLuint name : made) EXPECT_FALSE(glIsTexture(name));
 }
 
 TEST_F(GlyphFontGl, OutOfMemoryLeavesNoTexture) {
@@ -183,8 +181,7 @@ TEST_F(GlyphFontGl, BuildingTwiceGivesTheSameTextures) {
     const GlyphFont before = font_;
     std::vector<std::vector<uint32_t>> first;
     ASSERT_EQ(CreateGlyphFont(&font_), 1);
-    for (int g = 0; g < 3; ++g)
-        first.push_back(oglw::test::TextureTexels(font_.glyphTextures[g], 16));
+    for (int g = 0; g < 3; ++g) first.push_back(oglw::test::TextureTexels(font_.glyphTextures[g], 16));
     DeleteGlyphFont(&font_);
     ASSERT_EQ(CreateGlyphFont(&font_), 1);
     for (int g = 0; g < 3; ++g)

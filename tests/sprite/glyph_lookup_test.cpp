@@ -14,13 +14,11 @@ TEST(FindGlyph, FirstOccurrenceOrTheLastGlyph) {
         uint8_t c;
         int32_t expected;
     } cases[] = {
-        {"KLM", 3, 'K', 0},
-        {"KLM", 3, 'M', 2},
-        {"KLM", 3, 'Z', 2},          // missing: the last glyph stands in
-        {"KLK", 3, 'K', 0},          // repeated: the first one
-        {"AKK", 3, 'K', 1},
-        {std::string("A\0B", 3), 3, 0, 1},  // a zero byte is a character like any other
-        {"KLM", 2, 'M', 1},          // only count characters are looked at
+        {"KLM", 3, 'K', 0}, {"KLM", 3, 'M', 2},
+        {"KLM", 3, 'Z', 2},                                     // missing: the last glyph stands in
+        {"KLK", 3, 'K', 0},                                     // repeated: the first one
+        {"AKK", 3, 'K', 1}, {std::string("A\0B", 3), 3, 0, 1},  // a zero byte is a character like any other
+        {"KLM", 2, 'M', 1},                                     // only count characters are looked at
         {"", 0, 'K', -1},
     };
     for (const auto& k : cases) {

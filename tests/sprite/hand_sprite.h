@@ -14,8 +14,7 @@ class HandSprite {
 public:
     explicit HandSprite(const std::vector<std::string>& rows) {
         for (const std::string& row : rows)
-            for (char c : row)
-                mask_.push_back(c == '#' ? 1 : 0);
+            for (char c : row) mask_.push_back(c == '#' ? 1 : 0);
         sprite_.width = rows.empty() ? 0 : int32_t(rows[0].size());
         sprite_.height = int32_t(rows.size());
         sprite_.mask = mask_.data();

@@ -22,8 +22,7 @@ constexpr uint32_t kBackground = 0x203040;
 GLuint CoordinateTexture(int size, int32_t filtered) {
     std::vector<uint32_t> texels;
     for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c)
-            texels.push_back(0xFF800000u | uint32_t(r) << 8 | uint32_t(c));
+        for (int c = 0; c < size; ++c) texels.push_back(0xFF800000u | uint32_t(r) << 8 | uint32_t(c));
     return CreateTexture2D(texels.data(), size, filtered, GL_RGBA, GL_RGBA);
 }
 

@@ -19,11 +19,9 @@ class TestPicture {
 public:
     using Painter = std::function<uint32_t(int column, int rowFromTop)>;
 
-    TestPicture(int width, int height, const Painter& paint = CodedPixel)
-        : block_(size_t(width) * size_t(height)) {
+    TestPicture(int width, int height, const Painter& paint = CodedPixel) : block_(size_t(width) * size_t(height)) {
         for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c)
-                block_[size_t(height - 1 - r) * size_t(width) + size_t(c)] = paint(c, r);
+            for (int c = 0; c < width; ++c) block_[size_t(height - 1 - r) * size_t(width) + size_t(c)] = paint(c, r);
         image_ = {block_.data(), width, height, 32};
     }
     TestPicture(const TestPicture&) = delete;

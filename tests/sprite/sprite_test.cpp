@@ -25,8 +25,7 @@ uint32_t Keyed(uint32_t pixel, uint32_t key) {
 // The 100 x 40 picture: coded colours, with a magenta column and a magenta
 // top-left corner.
 uint32_t Picture100x40(int c, int r) {
-    if (c == 50 || (c < 3 && r < 2))
-        return 0x00FF00FFu;
+    if (c == 50 || (c < 3 && r < 2)) return 0x00FF00FFu;
     return oglw::test::CodedPixel(c, r);
 }
 

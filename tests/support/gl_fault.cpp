@@ -12,8 +12,7 @@ struct Countdown {
 
     // True when this call is the one to fail.
     bool Hit() {
-        if (left <= 0)
-            return false;
+        if (left <= 0) return false;
         return --left == 0;
     }
 };
@@ -31,14 +30,20 @@ Fn Next(const char* name) {
 
 namespace oglw::test {
 
-void FailNthGenTextures(int nth) { genTextures.left = nth > 0 ? nth : 0; }
-void FailNthGenLists(int nth) { genLists.left = nth > 0 ? nth : 0; }
+void FailNthGenTextures(int nth) {
+    genTextures.left = nth > 0 ? nth : 0;
+}
+void FailNthGenLists(int nth) {
+    genLists.left = nth > 0 ? nth : 0;
+}
 void ClearGlFaults() {
     genTextures.left = 0;
     genLists.left = 0;
     generatedTextures.clear();
 }
-const std::vector<GLuint>& GeneratedTextures() { return generatedTextures; }
+const std::vector<GLuint>& GeneratedTextures() {
+    return generatedTextures;
+}
 
 }  // namespace oglw::test
 
@@ -48,8 +53,7 @@ void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
     using Fn = void(GLAPIENTRY*)(GLsizei, GLuint*);
     static const Fn real = Next<Fn>("glGenTextures");
     if (genTextures.Hit()) {
-        for (GLsizei i = 0; i < n; ++i)
-            textures[i] = 0;
+        for (GLsizei i = 0; i < n; ++i) textures[i] = 0;
         return;
     }
     real(n, textures);
@@ -59,8 +63,7 @@ void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
 GLuint GLAPIENTRY glGenLists(GLsizei range) {
     using Fn = GLuint(GLAPIENTRY*)(GLsizei);
     static const Fn real = Next<Fn>("glGenLists");
-    if (genLists.Hit())
-        return 0;
+    if (genLists.Hit()) return 0;
     return real(range);
 }
 

@@ -29,10 +29,16 @@ void RestoreExtensionsString() {
     queries = 0;
 }
 
-int ExtensionsStringQueries() { return queries; }
+int ExtensionsStringQueries() {
+    return queries;
+}
 
-const std::vector<GLenum>& EnabledCapabilities() { return enabled; }
-void ClearEnabled() { enabled.clear(); }
+const std::vector<GLenum>& EnabledCapabilities() {
+    return enabled;
+}
+void ClearEnabled() {
+    enabled.clear();
+}
 
 }  // namespace oglw::test
 

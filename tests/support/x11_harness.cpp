@@ -198,9 +198,9 @@ bool XorgDummy::Available() {
 XorgDummy::XorgDummy() : configPath_(TempPath("xorg.conf")) {
     std::ofstream(configPath_) << kDummyConfig;
     Start([&](const std::string& display) {
-        return std::vector<std::string>{"Xorg",     display,           "-config",     configPath_,   "-noreset",
-                                        "-nolisten", "tcp",            "-sharevts",   "-novtswitch", "-logfile",
-                                        configPath_ + ".log"};
+        return std::vector<std::string>{
+            "Xorg", display,     "-config",     configPath_, "-noreset",          "-nolisten",
+            "tcp",  "-sharevts", "-novtswitch", "-logfile",  configPath_ + ".log"};
     });
 }
 
@@ -285,8 +285,12 @@ std::optional<int> Program::Wait(std::chrono::milliseconds timeout) {
     return ended_ ? exitCode_ : std::nullopt;
 }
 
-std::string Program::Stdout() const { return ReadWholeFile(outPath_); }
-std::string Program::Stderr() const { return ReadWholeFile(errPath_); }
+std::string Program::Stdout() const {
+    return ReadWholeFile(outPath_);
+}
+std::string Program::Stderr() const {
+    return ReadWholeFile(errPath_);
+}
 
 std::chrono::milliseconds Program::CpuTime() const {
     std::string stat = ReadWholeFile("/proc/" + std::to_string(pid_) + "/stat");
@@ -360,8 +364,12 @@ void SendKeys(const std::string& display, const std::vector<std::string>& keys) 
     RunCommand(argv, display);
 }
 
-void KeyDown(const std::string& display, const std::string& key) { RunCommand({"xdotool", "keydown", key}, display); }
-void KeyUp(const std::string& display, const std::string& key) { RunCommand({"xdotool", "keyup", key}, display); }
+void KeyDown(const std::string& display, const std::string& key) {
+    RunCommand({"xdotool", "keydown", key}, display);
+}
+void KeyUp(const std::string& display, const std::string& key) {
+    RunCommand({"xdotool", "keyup", key}, display);
+}
 
 void MoveMouseRelative(const std::string& display, int dx, int dy) {
     RunCommand({"xdotool", "mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}, display);
@@ -426,8 +434,8 @@ bool RequestWindowClose(const std::string& display, const std::string& window) {
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2;  // a request from a pager or taskbar
-    Status sent = XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                             &event);
+    Status sent =
+        XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XCloseDisplay(dpy);
     return sent != 0;
 }
@@ -460,8 +468,7 @@ std::optional<Screenshot> TakeScreenshot(const std::string& display) {
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* p = row + x * bytes;
             uint32_t v = 0;
-            for (size_t i = 0; i < bytes; ++i)
-                v |= (uint32_t)p[i] << (byteOrder == 0 ? 8 * i : 8 * (bytes - 1 - i));
+            for (size_t i = 0; i < bytes; ++i) v |= (uint32_t)p[i] << (byteOrder == 0 ? 8 * i : 8 * (bytes - 1 - i));
             uint32_t r8 = (v & redMask) >> ShiftOf(redMask);
             uint32_t g8 = (v & greenMask) >> ShiftOf(greenMask);
             uint32_t b8 = (v & blueMask) >> ShiftOf(blueMask);
@@ -488,6 +495,8 @@ bool Near(uint32_t p, int r, int g, int b, int tolerance) {
            std::abs(Blue(p) - b) <= tolerance;
 }
 
-std::string BinaryDir() { return OGLW_BINARY_DIR; }
+std::string BinaryDir() {
+    return OGLW_BINARY_DIR;
+}
 
 }  // namespace oglw::test

@@ -163,9 +163,15 @@ struct Screenshot {
 std::optional<Screenshot> TakeScreenshot(const std::string& display);
 
 // Colour helpers.
-inline int Red(uint32_t p) { return (int)((p >> 16) & 0xFF); }
-inline int Green(uint32_t p) { return (int)((p >> 8) & 0xFF); }
-inline int Blue(uint32_t p) { return (int)(p & 0xFF); }
+inline int Red(uint32_t p) {
+    return (int)((p >> 16) & 0xFF);
+}
+inline int Green(uint32_t p) {
+    return (int)((p >> 8) & 0xFF);
+}
+inline int Blue(uint32_t p) {
+    return (int)(p & 0xFF);
+}
 // Whether `p` is within `tolerance` of (r, g, b) in every channel.
 bool Near(uint32_t p, int r, int g, int b, int tolerance = 8);
 

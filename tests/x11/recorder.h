@@ -11,7 +11,21 @@
 namespace oglw::x11test {
 
 struct Event {
-    enum Kind { Close, Focus, Iconified, Moved, Exposed, Motion, Button, Key, RawKey, RawMotion, RawWheel, RawButton, Saver };
+    enum Kind {
+        Close,
+        Focus,
+        Iconified,
+        Moved,
+        Exposed,
+        Motion,
+        Button,
+        Key,
+        RawKey,
+        RawMotion,
+        RawWheel,
+        RawButton,
+        Saver
+    };
     Kind kind;
     HWND window = nullptr;
     int a = 0, b = 0, c = 0, d = 0;  // per kind: x/y/dx/dy, button/key codes, flags

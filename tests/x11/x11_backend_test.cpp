@@ -35,9 +35,13 @@ using oglw::x11test::Events;
 
 namespace {
 
-const BackendFunctions& B() { return oglw::plat::X11Backend(); }
+const BackendFunctions& B() {
+    return oglw::plat::X11Backend();
+}
 
-HWND FakeHandle(uintptr_t n) { return reinterpret_cast<HWND>(n); }
+HWND FakeHandle(uintptr_t n) {
+    return reinterpret_cast<HWND>(n);
+}
 
 class X11Backend : public ::testing::Test {
 protected:
@@ -125,8 +129,10 @@ TEST(X11BackendInit, FailsCleanlyWithoutAServer) {
         const char* display;  // null: unset
     } cases[] = {{nullptr}, {""}, {":1999"}};
     for (const Case& c : cases) {
-        if (c.display) setenv("DISPLAY", c.display, 1);
-        else unsetenv("DISPLAY");
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
         EXPECT_FALSE(B().init()) << (c.display ? c.display : "(unset)");
         B().terminate();  // harmless after a failed init
     }
@@ -180,7 +186,7 @@ TEST_F(X11Backend, GlConfigsOfferFourSamplesAndAWindowRendersThroughThem) {
     ASSERT_NE(w, nullptr);
     const GLConfig config = *withSamples(4);
     ASSERT_TRUE(B().set_window_gl_config(w, config));
-    EXPECT_TRUE(B().set_window_gl_config(w, config));  // the same again is no change
+    EXPECT_TRUE(B().set_window_gl_config(w, config));            // the same again is no change
     EXPECT_FALSE(B().set_window_gl_config(w, *withSamples(0)));  // fixed once set
     ShowAndWait(w);
     oglw::plat::NativeContext* context = B().create_context(w, config);
@@ -279,8 +285,8 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
     struct KeyCase {
         const char* key;
         int dik;
-    } keys[] = {{"Escape", 0x01}, {"Up", 0xC8}, {"Return", 0x1C}, {"KP_Enter", 0x9C},
-                {"Right", 0xCD}, {"Home", 0xC7}, {"a", 0x1E}, {"Delete", 0xD3}};
+    } keys[] = {{"Escape", 0x01}, {"Up", 0xC8},   {"Return", 0x1C}, {"KP_Enter", 0x9C},
+                {"Right", 0xCD},  {"Home", 0xC7}, {"a", 0x1E},      {"Delete", 0xD3}};
     for (const KeyCase& k : keys) {
         oglw::x11test::ClearEvents();
         oglw::test::SendKeys(Dpy(), {k.key});
@@ -296,8 +302,11 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
         int x11Button;
         Event::Kind kind;
         int value;  // button index, or wheel notches
-    } buttons[] = {{1, Event::RawButton, 0}, {3, Event::RawButton, 1}, {2, Event::RawButton, 2},
-                   {4, Event::RawWheel, 1}, {5, Event::RawWheel, -1}};
+    } buttons[] = {{1, Event::RawButton, 0},
+                   {3, Event::RawButton, 1},
+                   {2, Event::RawButton, 2},
+                   {4, Event::RawWheel, 1},
+                   {5, Event::RawWheel, -1}};
     for (const ButtonCase& b : buttons) {
         oglw::x11test::ClearEvents();
         oglw::test::Click(Dpy(), b.x11Button);
@@ -322,9 +331,14 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
         std::vector<std::string> keys;
         int vk;
         bool shift;
-    } keys[] = {{{"Tab"}, VK_TAB, false},   {{"shift+Tab"}, VK_TAB, true}, {{"Return"}, VK_RETURN, false},
-                {{"Escape"}, VK_ESCAPE, false}, {{"space"}, VK_SPACE, false}, {{"Down"}, VK_DOWN, false},
-                {{"q"}, 'Q', false},        {{"7"}, '7', false}};
+    } keys[] = {{{"Tab"}, VK_TAB, false},
+                {{"shift+Tab"}, VK_TAB, true},
+                {{"Return"}, VK_RETURN, false},
+                {{"Escape"}, VK_ESCAPE, false},
+                {{"space"}, VK_SPACE, false},
+                {{"Down"}, VK_DOWN, false},
+                {{"q"}, 'Q', false},
+                {{"7"}, '7', false}};
     for (const KeyCase& k : keys) {
         oglw::x11test::ClearEvents();
         oglw::test::SendKeys(Dpy(), k.keys);

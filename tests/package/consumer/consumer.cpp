@@ -7,6 +7,10 @@ int DemoInit() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     return 1;
 }
-void DemoUpdate(float) { PostQuit(); }
-void DemoRender() { glClear(GL_COLOR_BUFFER_BIT); }
+void DemoUpdate(float) {
+    PostQuit();
+}
+void DemoRender() {
+    glClear(GL_COLOR_BUFFER_BIT);
+}
 void DemoRelease() {}
