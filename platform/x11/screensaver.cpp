@@ -3,6 +3,7 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "dpms_query.h"
@@ -16,12 +17,21 @@ namespace {
 constexpr long kLeadMs = 2000;
 // Idle time below this since the last check means the user was back.
 constexpr long kMinCheckMs = 250;
+// Each check is three round trips to the server and poll_events runs every
+// frame, so the server is asked only when a timeout may be near, and at
+// least this often in case its settings changed.
+constexpr long kRecheckMs = 1000;
+
+using Clock = std::chrono::steady_clock;
 
 struct SaverState {
     bool inhibited = false;
     bool saverAnswered = false;  // asked during this idle stretch, answered "let it"
     bool powerAnswered = false;
     unsigned long lastIdle = 0;
+    Clock::time_point nextQuery{};  // no question to the server before this
+    Clock::time_point due{};        // when a timeout may next be near
+    bool watching = false;          // whether there is a timeout to watch at all
 };
 SaverState gSaver;
 
@@ -59,7 +69,9 @@ void InhibitScreenSaver(bool inhibit) {
     XFlush(d);
 }
 
-int CheckScreenSaver(bool mayAsk) {
+// Asks the server how long the user has been idle and acts on it: the
+// milliseconds until the next moment a timeout may be due, -1 for none.
+static int QueryScreenSaver(bool mayAsk) {
     Display* d = Conn().display;
     if (!d || Conn().lost || !Conn().screenSaverExt || gSaver.inhibited) return -1;
     long saverMs = 0, powerMs = 0;
@@ -107,6 +119,20 @@ int CheckScreenSaver(bool mayAsk) {
     if (powerMs > 0 && !gSaver.powerAnswered) next = std::min(next, powerMs - kLeadMs - idle);
     if (next == LONG_MAX) return -1;  // both answered: the next input starts over
     return (int)std::clamp(next, kMinCheckMs, (long)INT_MAX);
+}
+
+int CheckScreenSaver(bool mayAsk) {
+    const Clock::time_point now = Clock::now();
+    if (now < gSaver.nextQuery) {
+        if (!gSaver.watching) return -1;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(gSaver.due - now).count();
+        return (int)std::max<long long>(left, 1);
+    }
+    const int wait = QueryScreenSaver(mayAsk);
+    gSaver.watching = wait >= 0;
+    gSaver.due = now + std::chrono::milliseconds(std::max(wait, 0));
+    gSaver.nextQuery = now + std::chrono::milliseconds(wait < 0 ? kRecheckMs : std::min<long>(wait, kRecheckMs));
+    return wait;
 }
 
 }  // namespace oglw::plat::x11
