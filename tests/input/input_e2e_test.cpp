@@ -3,8 +3,6 @@
 // DirectInput, and stops reaching them while another window has the focus.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <string>
 #include <thread>
@@ -79,19 +77,8 @@ TEST_F(InputOnX11, RelativeMotionButtonsAndEscapeReachTheNextFrame) {
 TEST_F(InputOnX11, NothingArrivesWhileAnotherWindowHasTheFocus) {
     std::string ours = FindWindow(x.display(), kCaption);
     ASSERT_FALSE(ours.empty());
-    Display* display = XOpenDisplay(x.display().c_str());
-    ASSERT_NE(display, nullptr);
-    Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
-    XMapRaised(display, other);
-    XSync(display, False);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            XWindowAttributes attributes;
-            return XGetWindowAttributes(display, other, &attributes) && attributes.map_state == IsViewable;
-        },
-        5s));
-    XSetInputFocus(display, other, RevertToParent, CurrentTime);
-    XSync(display, False);
+    OtherWindow other(x.display());
+    ASSERT_TRUE(other.ok());
     ASSERT_TRUE(Await("foreground 0\n")) << Since();
 
     MoveMouseRelative(x.display(), 12, 0);
@@ -101,8 +88,7 @@ TEST_F(InputOnX11, NothingArrivesWhileAnotherWindowHasTheFocus) {
     KeyUp(x.display(), "Escape");
     Xdotool({"mouseup", "1"});
 
-    XSetInputFocus(display, std::stoul(ours), RevertToParent, CurrentTime);
-    XSync(display, False);
+    ASSERT_TRUE(BringBackWindow(x.display(), ours));
     ASSERT_TRUE(Await("foreground 1\n")) << Since();
     // Everything before this point was printed while the other window had
     // the focus: no input line among it.
@@ -111,8 +97,6 @@ TEST_F(InputOnX11, NothingArrivesWhileAnotherWindowHasTheFocus) {
 
     MoveMouseRelative(x.display(), 12, 0);
     EXPECT_TRUE(Await("input dx 12 dy 0 dz 0 left 0 middle 0 right 0 escape 0\n")) << Since();
-    XDestroyWindow(display, other);
-    XCloseDisplay(display);
 }
 
 }  // namespace
