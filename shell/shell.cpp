@@ -15,9 +15,10 @@ static const char kCaption[] = "Written by Vellquarin.";
 #define GL_MULTISAMPLE_ARB 0x809D
 #endif
 
-// Steps 2 to 5: the window class and the start-up options. Returns 1 to go
-// on, 0 when the routine is to return at once (class unregistered, or
-// registration failed with its text set).
+// Registers the window class and asks for the start-up options (the dialog,
+// or the question box when it cannot be shown). Returns 1 to go on, 0 when
+// the routine is to return at once (class unregistered, or registration
+// failed with its text set).
 static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     LOGBRUSH brush = {BS_SOLID, 0, 0};
     FrameworkState.backgroundBrush = CreateBrushIndirect(&brush);
@@ -56,8 +57,9 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     return 1;
 }
 
-// Step 15: pixel format, context, binding. On failure everything this pass
-// made is undone and the text is set; returns 0.
+// Chooses the pixel format (trying 24-, then 32-, then 16-bit depth), sets
+// it, creates the rendering context and makes it current. On failure
+// everything this pass made is undone and the text is set; returns 0.
 static int32_t CreateRenderingContext() {
     HWND window = FrameworkState.window;
     HDC dc = FrameworkState.deviceContext;
@@ -94,10 +96,14 @@ static int32_t CreateRenderingContext() {
     return 0;
 }
 
-// Steps 6 to 16: geometry, the window pass (once, or twice for a
-// multisampled format). Returns 1 with the final context current.
+// Works out the window geometry, then makes the window and its context:
+// once, or twice when a multisampled format is to replace the first one.
+// Returns 1 with the final context current.
 static int32_t CreateWindowAndContext() {
-    DWORD style = FrameworkState.fullScreen == 1 ? WS_POPUP : 0x80CA0000u;
+    // Windowed: a fixed-size frame with a caption, a system menu and a
+    // minimise box, but no sizing border and no maximise box.
+    const DWORD windowedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    DWORD style = FrameworkState.fullScreen == 1 ? WS_POPUP : windowedStyle;
     DWORD exStyle = FrameworkState.fullScreen == 1 ? WS_EX_TOPMOST : WS_EX_APPWINDOW;
 
     pixelFormatDescriptor.cColorBits = (BYTE)(FrameworkState.screenBits & 0xFF);

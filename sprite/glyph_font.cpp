@@ -38,12 +38,13 @@ void CopyGlyph(const GlyphFont& font, uint32_t glyph, uint32_t* buffer) {
     }
 }
 
+// The array stays in the record; only the buffers go, and their entries are
+// nulled so nothing is left pointing at freed memory.
 void FreeBuffers(GlyphFont* font) {
     for (uint32_t i = 0; i < font->glyphCount; ++i) {
         if (font->glyphBuffers[i] != nullptr) GlobalFree(font->glyphBuffers[i]);
+        font->glyphBuffers[i] = nullptr;
     }
-    GlobalFree(font->glyphBuffers);
-    font->glyphBuffers = nullptr;
 }
 
 // Allocates the working buffers and fills them; false when one is missing.
@@ -92,7 +93,12 @@ int32_t CreateGlyphFont(GlyphFont* font) {
 void DeleteGlyphFont(GlyphFont* font) {
     if (font->glyphTextures == nullptr) return;
     for (uint32_t i = 0; i < font->glyphCount; ++i) DeleteTexture(font->glyphTextures[i]);
-    GlobalFree(font->glyphTextures);
+}
+
+void ReleaseGlyphFontArrays(GlyphFont* font) {
+    if (font->glyphBuffers != nullptr) GlobalFree(font->glyphBuffers);
+    if (font->glyphTextures != nullptr) GlobalFree(font->glyphTextures);
+    font->glyphBuffers = nullptr;
     font->glyphTextures = nullptr;
 }
 

@@ -20,21 +20,34 @@ struct GlyphFont {
     int32_t glyphHeight;        // rows of every glyph, 1 to textureSize
     const uint32_t* pixels;     // column 0 of the strip's lowest row
     int32_t textureSize;        // side of every glyph's texture
-    uint32_t** glyphBuffers;    // working array of CreateGlyphFont; null once it returns
+    uint32_t** glyphBuffers;    // working array of CreateGlyphFont; its buffers are freed before it returns
     GLuint* glyphTextures;      // made by CreateGlyphFont; 0 where no texture was made
     uint32_t colorKey;          // low 24 bits name the background colour
 };
 
 // Builds one texture per glyph: the glyph upright in the top-left corner,
 // background and the rest transparent black, every other pixel opaque with
-// its own colour. 1 when every glyph has a texture. 0 when a texture name
-// could not be had (the glyphs before it keep theirs), when memory runs out,
-// for a font without glyphs, and for a glyph outside its row or larger than
-// its texture (then nothing is allocated). Changes no field the caller
-// filled, so a font can be built again after DeleteGlyphFont.
+// its own colour. Allocates the glyphBuffers and glyphTextures arrays and
+// stores them in the record; the buffers the first points to are freed (and
+// its entries nulled) before it returns, the arrays themselves stay until
+// ReleaseGlyphFontArrays. 1 when every glyph has a texture. 0 when a texture
+// name could not be had (the glyphs before it keep theirs), when a glyph
+// buffer cannot be allocated (no texture is made), when either array cannot
+// be allocated, for a font without glyphs, and for a glyph outside its row or
+// larger than its texture; in the last three cases both fields are null.
+// Changes no field the caller filled, so a font can be built again once its
+// arrays are released.
 int32_t CreateGlyphFont(GlyphFont* font);
-// Deletes the glyph textures and frees the glyphTextures array.
+// Deletes the glyph textures, in glyph order. The glyphTextures entries keep
+// their (now stale) names and neither array is freed: the caller releases
+// them, with ReleaseGlyphFontArrays or with GlobalFree on each field.
 void DeleteGlyphFont(GlyphFont* font);
+// Frees the glyphBuffers and glyphTextures arrays a build left in the record
+// and nulls both fields; a field that is already null is skipped. Deletes no
+// texture: call DeleteGlyphFont first while the rendering context exists.
+// Needed after every CreateGlyphFont, whatever it returned, before the record
+// is built again or dropped.
+void ReleaseGlyphFontArrays(GlyphFont* font);
 // Index of the first occurrence of c among the count characters; a missing
 // character gives the last glyph, count - 1 (so -1 for count 0).
 int32_t FindGlyph(const uint8_t* characters, uint32_t count, uint8_t c);

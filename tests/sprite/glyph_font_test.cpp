@@ -47,6 +47,7 @@ protected:
     }
     void TearDown() override {
         DeleteGlyphFont(&font_);
+        ReleaseGlyphFontArrays(&font_);
         SpriteGlTest::TearDown();
     }
 
@@ -103,7 +104,8 @@ TEST_F(GlyphFontGl, GlyphsFollowEachOtherAtTheirWidths) {
 
 TEST_F(GlyphFontGl, TexturesHoldTheGlyphsInTheirTopRows) {
     ASSERT_EQ(CreateGlyphFont(&font_), 1);
-    EXPECT_EQ(font_.glyphBuffers, nullptr);
+    ASSERT_NE(font_.glyphBuffers, nullptr);  // the array stays, its buffers are gone
+    for (int g = 0; g < 3; ++g) EXPECT_EQ(font_.glyphBuffers[g], nullptr) << "glyph " << g;
     for (int g = 0; g < 3; ++g) {
         ASSERT_NE(font_.glyphTextures[g], 0u);
         const std::vector<uint32_t> texels = oglw::test::TextureTexels(font_.glyphTextures[g], 16);
@@ -141,7 +143,9 @@ TEST_F(GlyphFontGl, TexelRules) {
         EXPECT_EQ(std::vector<uint32_t>(texels.begin() + 7 * 8, texels.begin() + 7 * 8 + 5), k.texels)
             << "key " << std::hex << k.key;
         DeleteGlyphFont(&font);
+        ReleaseGlyphFontArrays(&font);
         EXPECT_EQ(font.glyphTextures, nullptr);
+        EXPECT_EQ(font.glyphBuffers, nullptr);
     }
 }
 
@@ -157,11 +161,33 @@ TEST_F(GlyphFontGl, ThirdOfFiveTexturesFailing) {
     EXPECT_NE(font.glyphTextures[1], 0u);
     EXPECT_TRUE(glIsTexture(font.glyphTextures[1]));
     for (int g = 2; g < 5; ++g) EXPECT_EQ(font.glyphTextures[g], 0u) << "glyph " << g;
-    EXPECT_EQ(font.glyphBuffers, nullptr);  // and the leak checker sees all five freed
+    ASSERT_NE(font.glyphBuffers, nullptr);  // and the leak checker sees all five buffers freed
+    for (int g = 0; g < 5; ++g) EXPECT_EQ(font.glyphBuffers[g], nullptr) << "glyph " << g;
 
     const std::vector<GLuint> made = oglw::test::GeneratedTextures();
     DeleteGlyphFont(&font);
     for (GLuint name : made) EXPECT_FALSE(glIsTexture(name));
+    ReleaseGlyphFontArrays(&font);
+}
+
+// A caller that owns the arrays, as the header allows: after the delete the
+// names are still there to read, and freeing the arrays itself frees each
+// once (the address sanitizer sees a second free).
+TEST_F(GlyphFontGl, DeleteLeavesTheArraysToTheCaller) {
+    ASSERT_EQ(CreateGlyphFont(&font_), 1);
+    GLuint* textures = font_.glyphTextures;
+    uint32_t** buffers = font_.glyphBuffers;
+    const std::vector<GLuint> names(textures, textures + 3);
+    DeleteGlyphFont(&font_);
+    EXPECT_EQ(font_.glyphTextures, textures);
+    EXPECT_EQ(font_.glyphBuffers, buffers);
+    EXPECT_EQ(std::vector<GLuint>(textures, textures + 3), names);
+    for (GLuint name : names) EXPECT_FALSE(glIsTexture(name));
+
+    GlobalFree(font_.glyphTextures);
+    GlobalFree(font_.glyphBuffers);
+    font_.glyphTextures = nullptr;
+    font_.glyphBuffers = nullptr;
 }
 
 TEST_F(GlyphFontGl, OutOfMemoryLeavesNoTexture) {
@@ -170,9 +196,17 @@ TEST_F(GlyphFontGl, OutOfMemoryLeavesNoTexture) {
         oglw::test::ClearGlFaults();
         oglw::plat::FailNthCall("GlobalAlloc", nth);
         EXPECT_EQ(CreateGlyphFont(&font_), 0) << "allocation " << nth;
-        EXPECT_EQ(font_.glyphBuffers, nullptr) << "allocation " << nth;
+        if (nth <= 2) {
+            EXPECT_EQ(font_.glyphTextures, nullptr) << "allocation " << nth;
+            EXPECT_EQ(font_.glyphBuffers, nullptr) << "allocation " << nth;
+        } else {
+            ASSERT_NE(font_.glyphBuffers, nullptr) << "allocation " << nth;
+            for (int g = 0; g < 3; ++g) EXPECT_EQ(font_.glyphBuffers[g], nullptr) << "allocation " << nth;
+            for (int g = 0; g < 3; ++g) EXPECT_EQ(font_.glyphTextures[g], 0u) << "allocation " << nth;
+        }
         EXPECT_TRUE(oglw::test::GeneratedTextures().empty()) << "allocation " << nth;
         DeleteGlyphFont(&font_);
+        ReleaseGlyphFontArrays(&font_);
         oglw::plat::ClearFaults();
     }
 }
@@ -183,6 +217,7 @@ TEST_F(GlyphFontGl, BuildingTwiceGivesTheSameTextures) {
     ASSERT_EQ(CreateGlyphFont(&font_), 1);
     for (int g = 0; g < 3; ++g) first.push_back(oglw::test::TextureTexels(font_.glyphTextures[g], 16));
     DeleteGlyphFont(&font_);
+    ReleaseGlyphFontArrays(&font_);
     ASSERT_EQ(CreateGlyphFont(&font_), 1);
     for (int g = 0; g < 3; ++g)
         EXPECT_EQ(oglw::test::TextureTexels(font_.glyphTextures[g], 16), first[size_t(g)]) << "glyph " << g;
