@@ -101,6 +101,18 @@ std::optional<Account> CompositorAccount(std::string* error) {
     return std::nullopt;
 }
 
+// A test process killed outright leaves its compositor's directory behind
+// (the compositor itself dies with it); the directory names its process.
+void RemoveLeftoverDirectories() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/tmp", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("oglw-sway-", 0) != 0) continue;
+        const pid_t owner = (pid_t)std::atol(name.c_str() + 10);
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
+    }
+}
+
 // Decodes grim's binary PPM (P6, maximum 255).
 std::optional<Screenshot> DecodePpm(const std::string& data) {
     std::istringstream in(data);
@@ -283,8 +295,9 @@ bool Sway::Start(int width, int height) {
     const passwd* self = getpwuid(geteuid());
     const std::string client = self ? self->pw_name : std::to_string(geteuid());
 
-    char dir[] = "/tmp/oglw-sway-XXXXXX";
-    if (!mkdtemp(dir)) {
+    RemoveLeftoverDirectories();
+    std::string dir = "/tmp/oglw-sway-" + std::to_string(getpid()) + "-XXXXXX";
+    if (!mkdtemp(dir.data())) {
         error_ = std::string("mkdtemp: ") + std::strerror(errno);
         return false;
     }
@@ -398,9 +411,8 @@ bool Sway::SeatHas(const char* capability) const {
 }
 
 std::optional<Screenshot> Sway::TakeScreenshot() const {
-    // grim writes the picture to its standard output, read here byte-exact.
-    const std::string path = runtimeDir_ + "/../oglw-grim-" + std::to_string(getpid()) + ".ppm";
-    CommandResult r = RunClient({"sh", "-c", "grim -t ppm - > " + path}, 20s);
+    const std::string path = "/tmp/oglw-grim-" + std::to_string(getpid()) + ".ppm";
+    CommandResult r = RunClient({"grim", "-t", "ppm", path}, 20s);
     const std::string data = ReadWholeFile(path);
     unlink(path.c_str());
     if (r.status != 0) return std::nullopt;
