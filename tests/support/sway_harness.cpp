@@ -91,8 +91,8 @@ std::optional<Account> CompositorAccount(std::string* error) {
         if (auto account = LookUp(kSwayUser)) return account;
         // Suites running side by side may make it at the same moment; one
         // wins, the others find it on the next look.
-        ChildProcess useradd(Launch({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
-                                     "--shell", "/usr/sbin/nologin", kSwayUser},
+        ChildProcess useradd(Launch({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+                                     "/usr/sbin/nologin", kSwayUser},
                                     ThisEnvironment()));
         useradd.Wait(30s);
         if (!LookUp(kSwayUser)) std::this_thread::sleep_for(200ms);
@@ -256,7 +256,8 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
             pending_.erase(0, newline + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd fd{stdout_, POLLIN, 0};
         const int r = poll(&fd, 1, (int)left.count());

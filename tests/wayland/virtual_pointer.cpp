@@ -71,9 +71,9 @@ std::string Run(zwlr_virtual_pointer_v1* pointer, const std::string& line) {
                               : which == "middle" ? BTN_MIDDLE
                                                   : 0;
         if (!code || (state != "down" && state != "up")) return "button wants left|right|middle down|up";
-        zwlr_virtual_pointer_v1_button(pointer, NowMs(), code,
-                                       state == "down" ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                       : WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_button(
+            pointer, NowMs(), code,
+            state == "down" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     } else if (verb == "scroll") {
         int clicks = 0;
         if (!(words >> clicks) || clicks == 0) return "scroll wants a non-zero number of clicks";

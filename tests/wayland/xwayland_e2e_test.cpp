@@ -101,8 +101,9 @@ TEST(XWayland, TheDialogIsDrawnCentredAndTakesTabSpaceAndEnterFromTheVirtualKeyb
                 // Drawn: the light face of the dialog fills most of its client area.
                 shot = desktop.sway.TakeScreenshot();
                 if (!shot) return false;
-                const int light = CountPixels(*shot, g->x, g->y, g->width, g->height,
-                                              [](uint32_t p) { return Red(p) > 200 && Green(p) > 200 && Blue(p) > 200; });
+                const int light = CountPixels(*shot, g->x, g->y, g->width, g->height, [](uint32_t p) {
+                    return Red(p) > 200 && Green(p) > 200 && Blue(p) > 200;
+                });
                 return light > g->width * g->height / 2;
             },
             15s));
