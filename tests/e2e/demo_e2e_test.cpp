@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/demo_pixels.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -21,30 +22,6 @@ std::string DemoDir() {
 }
 std::string DemoPath() {
     return DemoDir() + "/paddleball";
-}
-
-bool IsBackground(uint32_t p) {
-    return Near(p, 51, 64, 77, 4);
-}
-bool IsBall(uint32_t p) {
-    return Red(p) > 150 && Green(p) > 120 && Blue(p) < 110;
-}
-bool IsPaddle(uint32_t p) {
-    return Blue(p) > 120 && Red(p) < 110;
-}
-
-// The left edge of the paddle on the screen row `y` (offset by `left`), or -1.
-int PaddleLeft(const Screenshot& shot, int left, int y, int width) {
-    for (int x = 0; x < width; ++x)
-        if (IsPaddle(shot.At(left + x, y))) return x;
-    return -1;
-}
-
-int CountPixels(const Screenshot& shot, int left, int top, int width, int height, bool (*is)(uint32_t)) {
-    int n = 0;
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) n += is(shot.At(x, y));
-    return n;
 }
 
 struct DemoRun {
@@ -84,7 +61,7 @@ TEST(PaddleballOnX11, FullScreenShowsTheFieldThePaddleAndTheBallAndFollowsTheMou
     ASSERT_TRUE(WaitUntil(
         [&] {
             shot = TakeScreenshot(run.x.display());
-            return shot && IsBackground(shot->At(5, 5)) && IsBackground(shot->At(795, 300)) &&
+            return shot && IsDemoBackground(shot->At(5, 5)) && IsDemoBackground(shot->At(795, 300)) &&
                    PaddleLeft(*shot, 0, 560, 800) >= 0 && CountPixels(*shot, 0, 0, 800, 540, IsBall) > 50;
         },
         15s))
@@ -124,7 +101,7 @@ TEST(PaddleballOnX11, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred
     ASSERT_TRUE(WaitUntil(
         [&] {
             std::optional<Screenshot> shot = TakeScreenshot(run.x.display());
-            return shot && IsBackground(shot->At(g->x + 400, g->y + 20)) &&
+            return shot && IsDemoBackground(shot->At(g->x + 400, g->y + 20)) &&
                    PaddleLeft(*shot, g->x, g->y + 560, 800) >= 0;
         },
         10s));

@@ -20,8 +20,10 @@ int DemoInit() {
     glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    std::printf("samples %d arb %d count %u fullscreen %d vsync %d\n", samples, FrameworkState.useArbPixelFormat,
-                FrameworkState.sampleCount, FrameworkState.fullScreen, FrameworkState.vsync);
+    // The screen as the program sees it: the display mode it runs in.
+    std::printf("samples %d arb %d count %u fullscreen %d vsync %d screen %dx%d\n", samples,
+                FrameworkState.useArbPixelFormat, FrameworkState.sampleCount, FrameworkState.fullScreen,
+                FrameworkState.vsync, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     std::fflush(stdout);
     return 1;
 }

@@ -1,0 +1,229 @@
+// The real programs as X clients of XWayland under sway (headless output,
+// 1024 x 768), played through the Wayland input protocols: keys from a
+// virtual keyboard (wtype), the mouse from a virtual pointer, what the user
+// sees from grim.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "support/demo_pixels.h"
+#include "support/sway_harness.h"
+#include "support/x11_harness.h"
+
+using namespace std::chrono_literals;
+using namespace oglw::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kCaption[] = "Written by Vellquarin.";
+
+// From the dialog's initial focus: Tab reaches Ok, Cancel, the combo box,
+// "Full Screen" and "VSync"; Space clears "Full Screen"; Enter presses Ok.
+const std::vector<std::string> kWindowedKeys = {"Tab", "Tab", "Tab", "Tab", "space", "Return"};
+const std::vector<std::string> kFullScreenKeys = {"Return"};
+
+std::string DemoDir() {
+    return BinaryDir() + "/demo";
+}
+std::string ShellAppPath() {
+    return BinaryDir() + "/tests/e2e/shell_app";
+}
+
+// One desktop for a test: the compositor with its keyboard and a mouse.
+struct Desktop {
+    Sway sway;
+    std::unique_ptr<VirtualPointer> pointer;
+
+    Desktop() {
+        if (sway.ok()) pointer = std::make_unique<VirtualPointer>(sway);
+    }
+    bool ok() const { return sway.ok() && pointer && pointer->ok(); }
+    std::string Why() const { return sway.ok() ? "the virtual pointer did not start" : sway.error(); }
+
+    // Starts `path` in `directory` and waits until its dialog has the focus.
+    std::unique_ptr<Program> StartWithDialog(const std::string& path, const std::vector<std::string>& args,
+                                             const std::string& directory, std::string* dialog) {
+        auto app = std::make_unique<Program>(path, args, sway.display(), directory);
+        if (!WaitUntil([&] { return !(*dialog = FindWindow(sway.display(), kCaption)).empty(); }, 30s) ||
+            !WaitForFocus(sway.display(), *dialog, 15s))
+            dialog->clear();
+        return app;
+    }
+
+    // The main window once it has its client size, or nullopt.
+    std::optional<WindowGeometry> WaitForWindow(int width, int height) {
+        std::optional<WindowGeometry> g;
+        WaitUntil(
+            [&] {
+                const std::string window = FindWindow(sway.display(), kCaption);
+                g = window.empty() ? std::nullopt : GetWindowGeometry(sway.display(), window);
+                return g && g->width == width && g->height == height;
+            },
+            30s);
+        if (g && (g->width != width || g->height != height)) g.reset();
+        return g;
+    }
+
+    // Puts the compositor's cursor on a point of the output: into the top-left
+    // corner (the output holds it there), then there.
+    bool PointAt(int x, int y) { return pointer->Move(-10000, -10000) && pointer->Move(x, y); }
+};
+
+// The paddle's left edge in the game's client area at `g`, from a screenshot.
+int PaddleIn(const Desktop& desktop, const WindowGeometry& g) {
+    std::optional<Screenshot> shot = desktop.sway.TakeScreenshot();
+    return shot ? PaddleLeft(*shot, g.x, g.y + 560, 800) : -2;
+}
+
+}  // namespace
+
+TEST(XWayland, TheDialogIsDrawnCentredAndTakesTabSpaceAndEnterFromTheVirtualKeyboard) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.Why();
+    // Again and again: the first key after the dialog appears is never lost.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::string dialog;
+        auto app = desktop.StartWithDialog(ShellAppPath(), {"--frames", "20"}, BinaryDir(), &dialog);
+        ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
+        std::optional<WindowGeometry> g = GetWindowGeometry(desktop.sway.display(), dialog);
+        ASSERT_TRUE(g);
+        // The compositor places it in the middle of the output, its title
+        // bar above the client area.
+        EXPECT_NEAR(g->x + g->width / 2, 1024 / 2, 2);
+        EXPECT_NEAR(g->y + g->height / 2, 768 / 2, 20);
+        std::optional<Screenshot> shot;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                // Drawn: the light face of the dialog fills most of its client area.
+                shot = desktop.sway.TakeScreenshot();
+                if (!shot) return false;
+                const int light = CountPixels(*shot, g->x, g->y, g->width, g->height, [](uint32_t p) {
+                    return Red(p) > 200 && Green(p) > 200 && Blue(p) > 200;
+                });
+                return light > g->width * g->height / 2;
+            },
+            15s));
+        if (run == 0) shot->SavePpm(BinaryDir() + "/tests/wayland/xwayland-dialog.ppm");
+
+        desktop.sway.TypeKeys(kWindowedKeys);
+        ASSERT_EQ(app->Wait(60s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
+        EXPECT_NE(app->Stdout().find("fullscreen 0 vsync 1"), std::string::npos) << app->Stdout();
+        EXPECT_NE(app->Stdout().find("released after 20 frames"), std::string::npos) << app->Stdout();
+        EXPECT_NE(app->Stdout().find("error (none)"), std::string::npos) << app->Stdout();
+    }
+}
+
+TEST(XWayland, FullScreenRunsInTheModeXWaylandEmulatesForTheProgram) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.Why();
+    std::string dialog;
+    auto app = desktop.StartWithDialog(ShellAppPath(), {}, BinaryDir(), &dialog);
+    ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
+    desktop.sway.TypeKeys(kFullScreenKeys);
+    ASSERT_TRUE(WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, 60s))
+        << app->Stdout() << app->Stderr();
+    // ChangeDisplaySettingsA succeeded: the program runs in 800 x 600, the
+    // mode XWayland shows to this client alone.
+    EXPECT_NE(app->Stdout().find("fullscreen 1 vsync 1 screen 800x600"), std::string::npos) << app->Stdout();
+    CommandResult randr = RunCommand({"xrandr", "--current"}, desktop.sway.display(), 10s);
+    EXPECT_NE(randr.out.find("current 1024 x 768"), std::string::npos) << randr.out;
+
+    // What the user sees: sway keeps the placement of X windows to itself and
+    // shows the 800 x 600 window whole in the middle of the 1024 x 768 output.
+    std::optional<WindowGeometry> g = desktop.WaitForWindow(800, 600);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->x, (1024 - 800) / 2);
+    EXPECT_EQ(g->y, (768 - 600) / 2);
+    std::optional<Screenshot> shot;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            shot = desktop.sway.TakeScreenshot();
+            return shot && Near(shot->At(g->x + 1, g->y + 1), 255, 128, 0) &&
+                   Near(shot->At(g->x + 798, g->y + 598), 255, 128, 0) &&
+                   Near(shot->At(g->x + 400, g->y + 300), 255, 128, 0);
+        },
+        15s));
+    shot->SavePpm(BinaryDir() + "/tests/wayland/xwayland-fullscreen.ppm");
+    EXPECT_FALSE(Near(shot->At(g->x - 5, g->y + 300), 255, 128, 0));
+    EXPECT_FALSE(Near(shot->At(g->x + 400, g->y + 605), 255, 128, 0));
+    EXPECT_EQ(app->Stdout().find("error"), std::string::npos) << app->Stdout();
+}
+
+// Windowed and full screen, three fresh games: the paddle follows every
+// relative motion and Escape ends every game with exit code 0.
+TEST(XWayland, ThePaddleFollowsRelativeMotionAndEscapeEndsTheGameEveryTime) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.Why();
+    const struct {
+        const char* name;
+        const std::vector<std::string>& keys;
+    } runs[] = {{"windowed", kWindowedKeys}, {"full screen", kFullScreenKeys}, {"windowed again", kWindowedKeys}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::string dialog;
+        auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, DemoDir(), &dialog);
+        ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
+        desktop.sway.TypeKeys(run.keys);
+        std::optional<WindowGeometry> g = desktop.WaitForWindow(800, 600);
+        ASSERT_TRUE(g) << app->Stdout() << app->Stderr();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                std::optional<Screenshot> shot = desktop.sway.TakeScreenshot();
+                return shot && IsDemoBackground(shot->At(g->x + 400, g->y + 20)) &&
+                       PaddleLeft(*shot, g->x, g->y + 560, 800) >= 0 &&
+                       CountPixels(*shot, g->x, g->y, 800, 540, IsBall) > 50;
+            },
+            30s))
+            << app->Stdout() << app->Stderr();
+
+        // The pointer into the middle of the game, then steps both ways; the
+        // paddle moves by each step, pixel for pixel.
+        ASSERT_TRUE(desktop.PointAt(g->x + 400, g->y + 300));
+        int paddle = -1;
+        ASSERT_TRUE(WaitUntil([&] { return (paddle = PaddleIn(desktop, *g)) >= 0; }, 10s));
+        for (int step : {60, 60, -90, 45, -30}) {
+            const int expected = std::clamp(paddle + step, 0, 680);  // the paddle stays inside the field
+            ASSERT_TRUE(desktop.pointer->Move(step, 0));
+            ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == expected; }, 10s))
+                << "step " << step << " from " << paddle << ": paddle at " << PaddleIn(desktop, *g);
+            paddle = expected;
+        }
+
+        desktop.sway.HoldKey("Escape", 300ms);
+        EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
+    }
+}
+
+TEST(XWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
+    fs::path dir = fs::path(BinaryDir()) / "tests/wayland/without-ball";
+    fs::create_directories(dir);
+    fs::copy_file(DemoDir() + "/paddle_small.bmp", dir / "paddle_small.bmp", fs::copy_options::overwrite_existing);
+    fs::remove(dir / "Ball1.bmp");
+
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.Why();
+    std::string dialog;
+    auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, dir.string(), &dialog);
+    ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
+    desktop.sway.TypeKeys(kWindowedKeys);
+    // The dialog and the main window go; the box, smaller than both, stays
+    // with the focus.
+    std::string box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = FindWindow(desktop.sway.display(), kCaption);
+            if (box.empty() || box == dialog) return false;
+            const int width = GetWindowGeometry(desktop.sway.display(), box).value_or(WindowGeometry{}).width;
+            return width > 0 && width < 800;
+        },
+        30s))
+        << app->Stdout() << app->Stderr();
+    ASSERT_TRUE(WaitForFocus(desktop.sway.display(), box, 15s));
+    ASSERT_TRUE(app->Running());
+    desktop.sway.TypeKeys({"Return"});
+    EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
+}
