@@ -9,6 +9,7 @@
 #include "examples/skybox/skybox.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // the GL 1.3 names: texture units, combiners, cube maps
 
 #include "image/generated_textures.h"
 #include "image/image.h"

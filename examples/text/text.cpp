@@ -10,7 +10,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "image/image.h"
 #include "input/input.h"
