@@ -77,7 +77,7 @@ void DemoUpdate(float) {
     ApplyMouseDelta(mouseState.deltaX, &demo.pointerX, 0, kFieldWidth - 1);
     MoveAndBounce(&demo.ballInstance.x, &demo.ballStepX, kFieldWidth - demo.ballImage.width);
     MoveAndBounce(&demo.ballInstance.y, &demo.ballStepY, kFieldHeight - demo.ballImage.height);
-    if (KeyDown(1)) PostQuit();
+    if (KeyDown(DIK_ESCAPE)) PostQuit();
 }
 
 void DemoRender() {

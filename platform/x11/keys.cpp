@@ -1,6 +1,7 @@
 #include "keys.h"
 
 #include <X11/keysym.h>
+#include <linux/input-event-codes.h>
 
 #include <iterator>
 
@@ -28,41 +29,70 @@ constexpr KeysymVk kKeysymVk[] = {
     {XK_KP_Insert, 0x2D},     {XK_KP_Delete, 0x2E},
 };
 
-// evdev codes past the main block and their DirectInput codes.
+// evdev codes past the main block and their DirectInput codes. Where the
+// kernel and DirectInput name a key differently, the pair follows the USB
+// usage both come from (the kernel's KEY_KPCOMMA is the keypad's "Keypad
+// Comma" usage, which Windows reports as the Brazilian keypad's ABNT_C2).
+// No Linux keyboard driver reports the NEC PC-98, Japan AX or J-3100 keys
+// (DIK_AT, DIK_COLON, DIK_UNDERLINE, DIK_STOP, DIK_AX, DIK_UNLABELED), so
+// they have no row.
 struct EvdevDik {
     unsigned evdev;
     int dik;
 };
 constexpr EvdevDik kExtended[] = {
-    {96, DIK_NUMPADENTER},  // KEY_KPENTER
-    {97, DIK_RCONTROL},     // KEY_RIGHTCTRL
-    {98, DIK_DIVIDE},       // KEY_KPSLASH
-    {99, 0xB7},             // KEY_SYSRQ: print screen
-    {100, DIK_RMENU},       // KEY_RIGHTALT
-    {102, DIK_HOME},
-    {103, DIK_UP},
-    {104, DIK_PRIOR},
-    {105, DIK_LEFT},
-    {106, DIK_RIGHT},
-    {107, DIK_END},
-    {108, DIK_DOWN},
-    {109, DIK_NEXT},
-    {110, DIK_INSERT},
-    {111, DIK_DELETE},
-    {113, 0xA0},  // KEY_MUTE
-    {114, 0xAE},  // KEY_VOLUMEDOWN
-    {115, 0xB0},  // KEY_VOLUMEUP
-    {116, 0xDE},  // KEY_POWER
-    {117, 0x8D},  // KEY_KPEQUAL
-    {119, 0xC5},  // KEY_PAUSE
-    {121, 0xB3},  // KEY_KPCOMMA
-    {125, DIK_LWIN},
-    {126, DIK_RWIN},
-    {127, DIK_APPS},
-    {142, 0xDF},  // KEY_SLEEP
-    {183, 0x64},
-    {184, 0x65},
-    {185, 0x66},  // F13 to F15
+    {KEY_ZENKAKUHANKAKU, DIK_KANJI},
+    {KEY_RO, DIK_ABNT_C1},
+    {KEY_HENKAN, DIK_CONVERT},
+    {KEY_KATAKANAHIRAGANA, DIK_KANA},
+    {KEY_MUHENKAN, DIK_NOCONVERT},
+    {KEY_KPJPCOMMA, DIK_NUMPADCOMMA},
+    {KEY_KPENTER, DIK_NUMPADENTER},
+    {KEY_RIGHTCTRL, DIK_RCONTROL},
+    {KEY_KPSLASH, DIK_DIVIDE},
+    {KEY_SYSRQ, DIK_SYSRQ},
+    {KEY_RIGHTALT, DIK_RMENU},
+    {KEY_HOME, DIK_HOME},
+    {KEY_UP, DIK_UP},
+    {KEY_PAGEUP, DIK_PRIOR},
+    {KEY_LEFT, DIK_LEFT},
+    {KEY_RIGHT, DIK_RIGHT},
+    {KEY_END, DIK_END},
+    {KEY_DOWN, DIK_DOWN},
+    {KEY_PAGEDOWN, DIK_NEXT},
+    {KEY_INSERT, DIK_INSERT},
+    {KEY_DELETE, DIK_DELETE},
+    {KEY_MUTE, DIK_MUTE},
+    {KEY_VOLUMEDOWN, DIK_VOLUMEDOWN},
+    {KEY_VOLUMEUP, DIK_VOLUMEUP},
+    {KEY_POWER, DIK_POWER},
+    {KEY_KPEQUAL, DIK_NUMPADEQUALS},
+    {KEY_PAUSE, DIK_PAUSE},
+    {KEY_KPCOMMA, DIK_ABNT_C2},
+    {KEY_YEN, DIK_YEN},
+    {KEY_LEFTMETA, DIK_LWIN},
+    {KEY_RIGHTMETA, DIK_RWIN},
+    {KEY_COMPOSE, DIK_APPS},
+    {KEY_STOP, DIK_WEBSTOP},  // the browser's Stop
+    {KEY_CALC, DIK_CALCULATOR},
+    {KEY_SLEEP, DIK_SLEEP},
+    {KEY_WAKEUP, DIK_WAKE},
+    {KEY_MAIL, DIK_MAIL},
+    {KEY_BOOKMARKS, DIK_WEBFAVORITES},
+    {KEY_COMPUTER, DIK_MYCOMPUTER},
+    {KEY_BACK, DIK_WEBBACK},
+    {KEY_FORWARD, DIK_WEBFORWARD},
+    {KEY_NEXTSONG, DIK_NEXTTRACK},
+    {KEY_PLAYPAUSE, DIK_PLAYPAUSE},
+    {KEY_PREVIOUSSONG, DIK_PREVTRACK},
+    {KEY_STOPCD, DIK_MEDIASTOP},
+    {KEY_HOMEPAGE, DIK_WEBHOME},
+    {KEY_REFRESH, DIK_WEBREFRESH},
+    {KEY_F13, DIK_F13},
+    {KEY_F14, DIK_F14},
+    {KEY_F15, DIK_F15},
+    {KEY_SEARCH, DIK_WEBSEARCH},
+    {KEY_MEDIA, DIK_MEDIASELECT},
 };
 
 }  // namespace
@@ -80,9 +110,9 @@ int VirtualKeyFromKeysym(unsigned long keysym) {
 int DikFromXKeycode(unsigned keycode) {
     if (keycode < 8) return 0;
     const unsigned evdev = keycode - 8;
-    // Escape (1) to keypad '.' (83), then the 102nd key, F11 and F12: the
-    // first scan-code set and evdev agree on these.
-    if ((evdev >= 1 && evdev <= 83) || (evdev >= 86 && evdev <= 88)) return (int)evdev;
+    // Escape to keypad '.', then the 102nd key, F11 and F12: the first
+    // scan-code set and evdev agree on these.
+    if ((evdev >= KEY_ESC && evdev <= KEY_KPDOT) || (evdev >= KEY_102ND && evdev <= KEY_F12)) return (int)evdev;
     for (const auto& k : kExtended)
         if (k.evdev == evdev) return k.dik;
     return 0;
