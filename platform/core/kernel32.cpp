@@ -165,17 +165,23 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(fileName, flags, 0644);
+    // Only regular files are files here. A FIFO, a device or a socket under
+    // the name would block the open or the read (a FIFO without a writer
+    // blocks for good), so the open itself never waits and whatever it
+    // finds that is not a regular file is refused, as Windows refuses a
+    // directory.
+    const int fd = ::open(fileName, flags | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         SetLastError(ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return RegisterObject(new FileObject(fd));
 }
 
