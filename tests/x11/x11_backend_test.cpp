@@ -24,6 +24,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include "x11.h"  // the backend's own connection, to sync it
+
 using namespace std::chrono_literals;
 using oglw::plat::BackendFunctions;
 using oglw::plat::DisplayMode;
@@ -385,20 +387,48 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
     EXPECT_EQ(Of(Event::Close)[0].window, FakeHandle(1));
 }
 
-TEST_F(X11Backend, MinimiseWithoutAManagerTakesTheWindowOffTheScreen) {
+// With no manager there is no icon to come back from: a minimised window
+// stays on the screen under the others, without the focus, and is restored
+// when the user gives it the focus. Nothing queued before (the property
+// changes of leaving the top-most layer) is taken for a restore meanwhile.
+TEST_F(X11Backend, MinimiseWithoutAManagerLowersTheWindowAndTheFocusBringsItBack) {
+    ::Window other = XCreateSimpleWindow(view_, DefaultRootWindow(view_), 50, 50, 100, 100, 0, 0, 0);
+    XMapWindow(view_, other);
+    XSync(view_, False);
     NativeWindow* w = MakeWindow(RECT{0, 0, 120, 90});
+    B().focus_window(w);
     ShowAndWait(w);
-    auto viewable = [&] {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(view_, TopWindow(), &a) && a.map_state == IsViewable;
-    };
-    EXPECT_TRUE(viewable());
+    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
+    const std::string ours = std::to_string(TopWindow()), theirs = std::to_string(other);
+    ASSERT_TRUE(oglw::test::StackedBelow(Dpy(), theirs, ours));
+
+    // As the shell leaves the full screen: top-most, to the bottom, minimised.
+    B().raise_window(w, true);
+    B().lower_window(w);
     B().minimize_window(w);
-    ASSERT_TRUE(PumpUntil([&] { return !viewable(); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(view_, TopWindow(), &a) && a.map_state == IsViewable &&
+               oglw::test::StackedBelow(Dpy(), ours, theirs) && !Of(Event::Focus).back().flag;
+    }));
+    // Everything the server had queued for the backend by now is handled.
+    XSync(oglw::plat::x11::Conn().display, False);
+    B().poll_events();
+    EXPECT_FALSE(Has(Event::Iconified)) << "the backend's own minimising was reported back as a restore";
+
+    oglw::x11test::ClearEvents();
+    XSetInputFocus(view_, TopWindow(), RevertToParent, CurrentTime);
+    XSync(view_, False);
+    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
+    std::vector<Event> iconified = Of(Event::Iconified);
+    ASSERT_EQ(iconified.size(), 1u);
+    EXPECT_FALSE(iconified[0].flag);
+    EXPECT_TRUE(Of(Event::Focus)[0].flag);
+    // The restore the core then asks for brings it to the top.
     B().restore_window(w);
-    ASSERT_TRUE(PumpUntil(viewable));
-    // The backend's own changes are not reported back as the user's.
-    EXPECT_FALSE(Has(Event::Iconified));
+    EXPECT_TRUE(PumpUntil([&] { return oglw::test::StackedBelow(Dpy(), theirs, ours); }));
+    XDestroyWindow(view_, other);
+    XSync(view_, False);
 }
 
 TEST_F(X11Backend, WaitBlocksUntilWokenWithoutSpinning) {
