@@ -80,14 +80,16 @@ marked_processes() {
   local p pid entry
   for p in /proc/[0-9]*; do
     pid=${p#/proc/}
-    [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] && continue
-    while IFS= read -r -d '' entry; do
+    if [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ]; then continue; fi
+    # A process may end meanwhile: its environment is then unreadable.
+    { while IFS= read -r -d '' entry; do
       if [ "$entry" = "OGLW_RUN_MARK=$OGLW_RUN_MARK" ]; then
         echo "$pid"
         break
       fi
-    done 2>/dev/null <"$p/environ"
+    done <"$p/environ"; } 2>/dev/null || true
   done
+  return 0
 }
 
 # Fails, naming them, when processes this run started are still running

@@ -175,6 +175,32 @@ bool DisplayAnswers(const std::string& display) {
     return RunCommand({"xdpyinfo"}, display).status == 0;
 }
 
+// Whether a window manager takes a window mapped now: it sets the
+// window's WM_STATE within a while.
+bool ManagesNewWindows(const std::string& display) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return false;
+    const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+    Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, probe, PropertyChangeMask);
+    XMapWindow(dpy, probe);
+    XFlush(dpy);
+    bool managed = false;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        while (!managed && XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            managed = e.type == PropertyNotify && e.xproperty.atom == wmState && e.xproperty.state == PropertyNewValue;
+        }
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        if (!managed) poll(&p, 1, 50);
+    }
+    XDestroyWindow(dpy, probe);
+    XCloseDisplay(dpy);
+    return managed;
+}
+
 uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
@@ -324,13 +350,10 @@ bool XServer::StartWindowManager() {
     request.argv = {"openbox", "--sm-disable"};
     request.display = display_;
     wm_ = Spawn(request);
-    // The manager is up once it has claimed the screen's selection.
-    return WaitUntil(
-        [&] {
-            CommandResult r = RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, display_);
-            return r.status == 0 && r.out.find("window id") != std::string::npos;
-        },
-        kStartCeiling);
+    // The manager is up once it manages a window mapped now. It announces
+    // itself earlier, while it still sets itself up, and a window mapped in
+    // that moment may never be managed at all.
+    return WaitUntil([&] { return ManagesNewWindows(display_); }, kStartCeiling);
 }
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
