@@ -84,7 +84,8 @@ protected:
         B().show_window(w, true);
         ASSERT_TRUE(PumpUntil([&] { return Has(Event::Exposed); }));
     }
-    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds timeout = oglw::test::kEventCeiling) {
         return oglw::test::WaitUntil(
             [&] {
                 B().poll_events();
@@ -158,7 +159,7 @@ TEST_F(X11Backend, ClientAreaIsTheRequestedRectangleAndFollowsMoves) {
             auto g = oglw::test::GetWindowGeometry(Dpy(), std::to_string(TopWindow()));
             return g && g->x == 0 && g->y == 0 && g->width == 800 && g->height == 600;
         },
-        5s));
+        oglw::test::kEventCeiling));
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(view_, TopWindow(), &hints, &supplied));
@@ -211,7 +212,7 @@ TEST_F(X11Backend, GlConfigsOfferFourSamplesAndAWindowRendersThroughThem) {
             return shot && oglw::test::Near(shot->At(110, 85), 255, 0, 0) &&
                    !oglw::test::Near(shot->At(215, 85), 255, 0, 0);
         },
-        5s));
+        oglw::test::kEventCeiling));
 
     // Which GL names a context offers is the core's to judge (null without
     // a current context, and for extensions the driver does not list).
@@ -273,7 +274,7 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
                 B().poll_raw_input();
                 return done();
             },
-            5s);
+            oglw::test::kEventCeiling);
     };
     ASSERT_TRUE(rawOnly([&] { return Has(Event::RawMotion); }));
     int dx = 0, dy = 0;
@@ -441,7 +442,7 @@ TEST_F(X11Backend, WaitBlocksUntilWokenWithoutSpinning) {
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(returned.load());
     B().wake_events();
-    EXPECT_TRUE(oglw::test::WaitUntil([&] { return returned.load(); }, 3s));
+    EXPECT_TRUE(oglw::test::WaitUntil([&] { return returned.load(); }, oglw::test::kEventCeiling));
     waiter.join();
     // Processor time of the whole process over the 300 ms wait: a spinning
     // wait would use all of it.
@@ -469,7 +470,7 @@ TEST_F(X11Backend, ScreenSaverWaitsForTheProgramsAnswer) {
         oglw::x11test::ClearEvents();
         XResetScreenSaver(view_);
         XSync(view_, False);
-        ASSERT_TRUE(PumpUntil([&] { return Has(Event::Saver); }, 6s)) << c.allow;
+        ASSERT_TRUE(PumpUntil([&] { return Has(Event::Saver); })) << c.allow;
         EXPECT_EQ(Of(Event::Saver)[0].a, SC_SCREENSAVE);
         // Past the timeout: the saver runs only when the program let it.
         PumpUntil(saverOn, 4500ms);
@@ -484,9 +485,9 @@ TEST(X11BackendDisplayLost, ProgramEndsWithCodeZeroAndOneLine) {
     oglw::test::Xvfb server("640x480x24");
     ASSERT_TRUE(server.ok());
     oglw::test::Program probe(X11_PROBE, {}, server.display(), oglw::test::TempDir("x11_probe"));
-    ASSERT_TRUE(oglw::test::WaitUntil([&] { return probe.Stdout() == "ready\n"; }, 5s));
+    ASSERT_TRUE(oglw::test::WaitUntil([&] { return probe.Stdout() == "ready\n"; }, oglw::test::kStartCeiling));
     server.Kill();
-    const auto code = probe.Wait(5s);
+    const auto code = probe.Wait(oglw::test::kEventCeiling);
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 0);
     const std::string err = probe.Stderr();
