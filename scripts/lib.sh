@@ -27,26 +27,34 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Starts Xvfb on a free display with the given screen ("1024x768x24"),
-# exports DISPLAY and remembers the server's PID in OGLW_XVFB_PID.
+# Starts Xvfb with the given screen ("1024x768x24") on a display it picks
+# itself (-displayfd), exports DISPLAY and remembers the server's PID in
+# OGLW_XVFB_PID. The server dies with the shell that started it, however
+# that ends.
 start_xvfb() {
   local screen=${1:-1024x768x24}
-  local n
-  for n in $(seq 90 199); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
-    OGLW_XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      kill -0 "$OGLW_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$OGLW_XVFB_PID" 2>/dev/null || true
+  local numbers n i
+  local with_parent=()
+  setpriv --help 2>/dev/null | grep -q -- --pdeathsig && with_parent=(setpriv --pdeathsig KILL)
+  numbers=$(mktemp)
+  "${with_parent[@]}" Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$numbers" >/dev/null 2>&1 &
+  OGLW_XVFB_PID=$!
+  # It writes its display number, then a newline, once it takes clients.
+  for i in $(seq 1 600); do
+    if read -r n <"$numbers" 2>/dev/null && [ -n "$n" ]; then
+      rm -f "$numbers"
+      export DISPLAY=":$n"
+      for i in $(seq 1 600); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+      break
+    fi
+    kill -0 "$OGLW_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$numbers"
+  stop_xvfb
   echo "could not start Xvfb" >&2
   return 1
 }
@@ -57,4 +65,49 @@ stop_xvfb() {
     wait "$OGLW_XVFB_PID" 2>/dev/null || true
     OGLW_XVFB_PID=""
   fi
+}
+
+# Marks every process started from here on (through the environment they
+# inherit), so that the ones still running at the end can be told from
+# everybody else's on the machine.
+mark_processes() {
+  OGLW_RUN_MARK="oglw-run-$$-$(date +%s%N)"
+  export OGLW_RUN_MARK
+}
+
+# The processes that carry this run's mark, this shell and its subshells
+# aside. Plain bash, so the search starts no marked process itself.
+marked_processes() {
+  local p pid entry
+  for p in /proc/[0-9]*; do
+    pid=${p#/proc/}
+    if [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ]; then continue; fi
+    # A process may end meanwhile: its environment is then unreadable.
+    { while IFS= read -r -d '' entry; do
+      if [ "$entry" = "OGLW_RUN_MARK=$OGLW_RUN_MARK" ]; then
+        echo "$pid"
+        break
+      fi
+    done <"$p/environ"; } 2>/dev/null || true
+  done
+  return 0
+}
+
+# Fails, naming them, when processes this run started are still running
+# after a grace period (a process ends a moment after its parent); ends them.
+check_no_leftovers() {
+  [ -n "${OGLW_RUN_MARK:-}" ] || return 0
+  local left deadline=$((SECONDS + 15))
+  while :; do
+    left=$(marked_processes)
+    [ -z "$left" ] && return 0
+    [ "$SECONDS" -ge "$deadline" ] && break
+    sleep 0.2
+  done
+  echo "== left running by this run: ==" >&2
+  # shellcheck disable=SC2086
+  ps -o pid,ppid,etime,args -p "$(echo $left | tr ' ' ',')" >&2 || true
+  # shellcheck disable=SC2086
+  kill -KILL $left 2>/dev/null || true
+  return 1
 }

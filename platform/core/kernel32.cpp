@@ -165,17 +165,28 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(fileName, flags, 0644);
+    // Only regular files are files here. A FIFO, a device or a socket under
+    // the name could block the open or the read (a FIFO without a writer
+    // blocks for good), so such a name is refused, as Windows refuses a
+    // directory: before the open, so that no device is even opened, and
+    // after it, on what was opened, since the name may have changed in
+    // between; the open itself never waits.
+    struct stat st {};
+    if (::stat(fileName, &st) == 0 && !S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = ::open(fileName, flags | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         SetLastError(ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return RegisterObject(new FileObject(fd));
 }
 

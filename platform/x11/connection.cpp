@@ -6,11 +6,18 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "dpms_query.h"
 #include "x11.h"
@@ -116,6 +123,43 @@ void SelectRawInput(Display* d) {
     XISelectEvents(d, gConn.root, &mask, 1);
 }
 
+// A server that accepts the connection and never answers would hold
+// XOpenDisplay for good, so the connection is opened on a helper thread
+// and given up after this long (the program then ends as without a
+// display). The helper, if it ever returns, closes what it opened.
+constexpr std::chrono::seconds kConnectBound{10};
+
+Display* OpenDisplayWithin(const char* name, std::chrono::seconds bound) {
+    struct Attempt {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false, abandoned = false;
+        Display* display = nullptr;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    try {
+        std::thread([attempt, name = std::string(name)] {
+            Display* d = XOpenDisplay(name.c_str());
+            std::lock_guard<std::mutex> hold(attempt->lock);
+            if (attempt->abandoned) {
+                if (d) XCloseDisplay(d);
+                return;
+            }
+            attempt->display = d;
+            attempt->done = true;
+            attempt->finished.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        return XOpenDisplay(name);  // no thread to spare: wait as Xlib does
+    }
+    std::unique_lock<std::mutex> hold(attempt->lock);
+    if (!attempt->finished.wait_for(hold, bound, [&] { return attempt->done; })) {
+        attempt->abandoned = true;
+        return nullptr;
+    }
+    return attempt->display;
+}
+
 bool OpenWakePipe() {
     if (pipe2(gConn.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
     gConn.wakePipe[0] = gConn.wakePipe[1] = -1;
@@ -193,8 +237,14 @@ bool Init() {
     if (gConn.display) return true;
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return false;
-    Display* d = XOpenDisplay(name);
+    Display* d = OpenDisplayWithin(name, kConnectBound);
     if (!d) return false;
+    // A Win32 program has no SIGPIPE: a write to a closed pipe or socket
+    // (the X server's, gone) fails with an error and the program goes on to
+    // handle it, instead of dying of the signal. A handler the program set
+    // itself is left alone.
+    struct sigaction pipe {};
+    if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
     if (!OpenWakePipe()) {
         XCloseDisplay(d);
         return false;

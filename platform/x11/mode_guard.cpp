@@ -2,9 +2,12 @@
 // change on every way out puts the saved mode back: terminate() and exit()
 // directly, the ending signals and any death no handler sees through a
 // watchdog process that holds the saved mode and its own X connection.
-#include <fcntl.h>
+// The watchdog may be gone itself (killed by the user, say): whatever would
+// have asked it then restores the mode itself, and a message to its closed
+// socket fails quietly instead of raising SIGPIPE.
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,30 +22,43 @@
 namespace oglw::plat::x11 {
 namespace {
 
-// Messages to the watchdog, one byte each.
+// Messages between the program and the watchdog, one byte each.
 constexpr char kChanged = 'C';     // the mode differs from the saved one
 constexpr char kRestored = 'R';    // the program put it back itself
 constexpr char kRestoreNow = 'X';  // restore now and answer (from a signal handler)
-constexpr char kDone = 'k';
+constexpr char kDone = 'k';        // answer: the saved mode is on the screen
+constexpr char kFailed = 'f';      // answer: it could not be put back
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// How long an ending signal waits for the watchdog's answer, and how long
+// the program's own last-resort restore may take before the signal ends
+// the process anyway (a crashed process may hang in it).
+constexpr int kAnswerMilliseconds = 3000;
+constexpr unsigned kOwnRestoreSeconds = 3;
 
 struct Guard {
     bool installed = false;  // atexit and signal handlers in place
     pid_t watchdog = -1;
-    int toWatchdog = -1;    // write end
-    int fromWatchdog = -1;  // read end
+    int socket = -1;  // the program's end of the pair shared with the watchdog
     volatile sig_atomic_t changed = 0;
+    // Copies for the signal handler, which may not allocate.
+    SavedMode saved;
+    char displayName[256] = {};
+    volatile sig_atomic_t endingSignal = 0;
 };
 Guard gGuard;
 
-void WriteByte(int fd, char c) {
-    if (fd < 0) return;
-    while (write(fd, &c, 1) < 0 && errno == EINTR) {
+// False when the byte could not be sent (no watchdog, or it died).
+bool SendByte(int fd, char c) {
+    if (fd < 0) return false;
+    for (;;) {
+        if (send(fd, &c, 1, MSG_NOSIGNAL) == 1) return true;
+        if (errno != EINTR) return false;
     }
 }
 
-[[noreturn]] void WatchdogMain(int commands, int answers, const std::string& displayName, const SavedMode& saved) {
+[[noreturn]] void WatchdogMain(int channel, const std::string& displayName, const SavedMode& saved) {
     // Only the program's ending should end the watchdog, not the keys that
     // end the program from its terminal (the program restores those itself).
     signal(SIGINT, SIG_IGN);
@@ -50,65 +66,102 @@ void WriteByte(int fd, char c) {
     signal(SIGHUP, SIG_IGN);
     // A broken connection of its own ends the watchdog quietly.
     XSetIOErrorHandler([](Display*) -> int { _exit(0); });
+    auto restore = [&] {
+        Display* d = XOpenDisplay(displayName.c_str());
+        if (!d) return false;
+        const bool ok = ApplySavedMode(d, saved);
+        XCloseDisplay(d);
+        return ok;
+    };
     bool changed = true;
     char c;
     for (;;) {
-        ssize_t n = read(commands, &c, 1);
+        ssize_t n = recv(channel, &c, 1, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the program is gone
         if (c == kChanged) changed = true;
         if (c == kRestored) changed = false;
         if (c == kRestoreNow) {
-            if (changed) {
-                if (Display* d = XOpenDisplay(displayName.c_str())) {
-                    if (ApplySavedMode(d, saved)) changed = false;
-                    XCloseDisplay(d);
-                }
-            }
-            WriteByte(answers, kDone);
+            if (changed && restore()) changed = false;
+            SendByte(channel, changed ? kFailed : kDone);
         }
     }
-    if (changed) {
-        if (Display* d = XOpenDisplay(displayName.c_str())) {
-            ApplySavedMode(d, saved);
-            XCloseDisplay(d);
-        }
-    }
+    if (changed) restore();
     _exit(0);
 }
 
 // The watchdog must hold no descriptor of the program's (the X connection
 // above all: the server would keep the program's windows while it lives).
-void CloseInheritedDescriptors(int keepA, int keepB) {
-    const unsigned low = (unsigned)std::min(keepA, keepB), high = (unsigned)std::max(keepA, keepB);
-    if (low > 3) close_range(3, low - 1, 0);
-    if (high > low + 1) close_range(low + 1, high - 1, 0);
-    close_range(high + 1, ~0U, 0);
+void CloseInheritedDescriptors(int keep) {
+    if (keep > 3) close_range(3, (unsigned)keep - 1, 0);
+    close_range((unsigned)keep + 1, ~0U, 0);
 }
 
 void StartWatchdog(const std::string& displayName, const SavedMode& saved) {
-    int commands[2], answers[2];
-    if (pipe2(commands, O_CLOEXEC) != 0) return;
-    if (pipe2(answers, O_CLOEXEC) != 0) {
-        close(commands[0]);
-        close(commands[1]);
-        return;
-    }
+    // A socket pair, not pipes: a send to a dead peer can be told not to
+    // raise SIGPIPE.
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     const pid_t pid = fork();
     if (pid == 0) {
-        CloseInheritedDescriptors(commands[0], answers[1]);
-        WatchdogMain(commands[0], answers[1], displayName, saved);
+        CloseInheritedDescriptors(pair[1]);
+        WatchdogMain(pair[1], displayName, saved);
     }
-    close(commands[0]);
-    close(answers[1]);
+    close(pair[1]);
     if (pid < 0) {
-        close(commands[1]);
-        close(answers[0]);
+        close(pair[0]);
         return;
     }
     gGuard.watchdog = pid;
-    gGuard.toWatchdog = commands[1];
-    gGuard.fromWatchdog = answers[0];
+    gGuard.socket = pair[0];
+}
+
+// Asks the watchdog to restore and waits for its answer; false when there
+// is no watchdog, it died, did not answer in time or could not restore.
+bool WatchdogRestored() {
+    if (!SendByte(gGuard.socket, kRestoreNow)) return false;
+    pollfd answer{gGuard.socket, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&answer, 1, kAnswerMilliseconds)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return false;
+    char c = 0;
+    return recv(gGuard.socket, &c, 1, 0) == 1 && c == kDone;
+}
+
+// Ends the process with the signal that is being handled, the way its
+// default action would.
+[[noreturn]] void EndWithSignal(int sig) {
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // a signal whose default is to be ignored
+}
+
+void OnRestoreDeadline(int) {
+    EndWithSignal(gGuard.endingSignal);
+}
+
+// The last resort, with no watchdog to ask: restore on a connection of
+// this process's own. The process may be in any state (a crash inside the
+// allocator, say), so a deadline ends it with its signal if this hangs,
+// and a connection that breaks does the same.
+void RestoreHere(int sig) {
+    gGuard.endingSignal = sig;
+    struct sigaction deadline {};
+    deadline.sa_handler = OnRestoreDeadline;
+    sigemptyset(&deadline.sa_mask);
+    sigaction(SIGALRM, &deadline, nullptr);
+    alarm(kOwnRestoreSeconds);
+    XSetIOErrorHandler([](Display*) -> int { EndWithSignal(gGuard.endingSignal); });
+    if (Display* d = XOpenDisplay(gGuard.displayName)) {
+        ApplySavedMode(d, gGuard.saved);
+        XCloseDisplay(d);
+    }
+    alarm(0);
 }
 
 void RestoreAtExit() {
@@ -116,27 +169,15 @@ void RestoreAtExit() {
     StopModeGuard();
 }
 
-// From a signal handler only descriptors are safe to touch: the watchdog,
-// with its own connection, does the restoring while this waits a moment.
+// From a signal handler the watchdog, with its own connection, does the
+// restoring while this waits a moment; without one, this process does it.
 void OnEndingSignal(int sig) {
-    const int savedErrno = errno;
     if (gGuard.changed) {
-        if (gGuard.toWatchdog >= 0) {
-            WriteByte(gGuard.toWatchdog, kRestoreNow);
-            pollfd answer{gGuard.fromWatchdog, POLLIN, 0};
-            if (poll(&answer, 1, 3000) > 0) {
-                char c;
-                [[maybe_unused]] ssize_t n = read(gGuard.fromWatchdog, &c, 1);
-            }
-        } else if (sig != SIGSEGV && sig != SIGBUS && sig != SIGILL && sig != SIGFPE) {
-            RestoreModeNow();  // no watchdog: the last resort, on this connection
-        }
+        if (!WatchdogRestored()) RestoreHere(sig);
         gGuard.changed = 0;
     }
-    errno = savedErrno;
     // The default action again, so the process ends as the signal meant.
-    signal(sig, SIG_DFL);
-    raise(sig);
+    EndWithSignal(sig);
 }
 
 void InstallHandlers() {
@@ -162,23 +203,26 @@ void GuardModeChange(const std::string& displayName, const SavedMode& saved) {
     InstallHandlers();
     // A watchdog left from an earlier change holds that change's saved mode.
     StopModeGuard();
+    gGuard.saved = saved;
+    const size_t length = std::min(displayName.size(), sizeof gGuard.displayName - 1);
+    std::memcpy(gGuard.displayName, displayName.data(), length);
+    gGuard.displayName[length] = '\0';
     gGuard.changed = 1;
     StartWatchdog(displayName, saved);
 }
 
 void GuardModeRestored() {
     gGuard.changed = 0;
-    WriteByte(gGuard.toWatchdog, kRestored);
+    SendByte(gGuard.socket, kRestored);
 }
 
 void StopModeGuard() {
     if (gGuard.watchdog < 0) return;
-    if (!gGuard.changed) WriteByte(gGuard.toWatchdog, kRestored);
-    close(gGuard.toWatchdog);
-    close(gGuard.fromWatchdog);
+    if (!gGuard.changed) SendByte(gGuard.socket, kRestored);
+    close(gGuard.socket);
     waitpid(gGuard.watchdog, nullptr, 0);
     gGuard.watchdog = -1;
-    gGuard.toWatchdog = gGuard.fromWatchdog = -1;
+    gGuard.socket = -1;
 }
 
 }  // namespace oglw::plat::x11

@@ -140,18 +140,24 @@ void ApplyCursor(NativeWindow* w) {
         XUndefineCursor(Conn().display, w->xwindow);
 }
 
-bool ReadWmStateIconic(::Window xwindow) {
+// The WM_STATE a window manager set (NormalState, IconicState), or -1 when
+// none did.
+long ReadWmState(::Window xwindow) {
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    bool iconic = false;
+    long state = -1;
     if (XGetWindowProperty(Conn().display, xwindow, A().wmState, 0, 2, False, A().wmState, &type, &format, &count,
                            &after, &data) == Success &&
         data && format == 32 && count >= 1)
-        iconic = ((unsigned long*)data)[0] == IconicState;
+        state = (long)((unsigned long*)data)[0];
     if (data) XFree(data);
-    return iconic;
+    return state;
+}
+
+bool ReadWmStateIconic(::Window xwindow) {
+    return ReadWmState(xwindow) == IconicState;
 }
 
 bool ReadNetStateHidden(::Window xwindow) {
@@ -173,6 +179,7 @@ bool ReadNetStateHidden(::Window xwindow) {
 // Tells the core when the user (or the manager) iconified or restored the
 // window; changes the backend made itself are already known to the core.
 void ReportIconic(NativeWindow* w, bool iconic) {
+    w->iconifyAsked = false;
     if (w->iconic == iconic) return;
     w->iconic = iconic;
     InputWindowIconified(w->handle, iconic);
@@ -315,6 +322,7 @@ void ShowNativeWindow(NativeWindow* w, bool visible) {
     Display* d = Conn().display;
     if (visible) {
         w->iconic = false;
+        w->iconifyAsked = false;
         XMapRaised(d, w->xwindow);
     } else {
         // Withdrawing (not just unmapping) tells a manager the window is gone.
@@ -327,16 +335,24 @@ void MinimizeWindow(NativeWindow* w) {
     if (!w) return;
     w->iconic = true;
     Display* d = Conn().display;
-    if (WindowManagerRunning())
+    if (WindowManagerRunning()) {
+        w->iconifyAsked = true;
         XIconifyWindow(d, w->xwindow, Conn().screen);
-    else
-        XUnmapWindow(d, w->xwindow);  // nobody else would take it off the screen
+    } else {
+        // With no manager there is no icon to come back from: an unmapped
+        // window would be lost for good. The window goes under all others
+        // instead, gives up the keyboard, and comes back when the user
+        // gives it the focus again.
+        XLowerWindow(d, w->xwindow);
+        if (w->focused) Trapped([&] { XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime); });
+    }
     XFlush(d);
 }
 
 void RestoreWindow(NativeWindow* w) {
     if (!w) return;
     w->iconic = false;
+    w->iconifyAsked = false;
     w->shown = true;
     XMapRaised(Conn().display, w->xwindow);
     XFlush(Conn().display);
@@ -413,13 +429,19 @@ bool HandleWindowEvent(const XEvent& e) {
             const bool focused = e.type == FocusIn;
             if (w->focused == focused) break;
             w->focused = focused;
-            InputWindowFocus(h, focused);
+            // A minimised window the user focuses (with no manager it is
+            // still on the screen, lowered) is restored first, as Windows
+            // restores a minimised window the user picks.
+            if (focused && w->iconic) ReportIconic(w, false);
+            if (FindNativeWindow(e.xany.window) == w) InputWindowFocus(h, focused);
             break;
         }
         case MapNotify:
             if (e.xmap.window != w->xwindow) break;
             w->mapped = true;
-            ReportIconic(w, false);
+            // A map queued before the backend asked for the icon is not
+            // the user's restore.
+            if (!w->iconifyAsked) ReportIconic(w, false);
             ApplyPendingFocus(w);
             break;
         case UnmapNotify:
@@ -429,9 +451,15 @@ bool HandleWindowEvent(const XEvent& e) {
             if (w->shown && (ReadWmStateIconic(w->xwindow) || ReadNetStateHidden(w->xwindow))) ReportIconic(w, true);
             break;
         case PropertyNotify:
+            // Only a manager's state says the user restored the window: a
+            // property change queued before the backend's own minimising (or
+            // with no manager at all) says nothing about it.
             if (e.xproperty.atom == A().wmState || e.xproperty.atom == A().netWmState) {
-                const bool iconic = ReadWmStateIconic(w->xwindow) || ReadNetStateHidden(w->xwindow);
-                if (iconic || w->mapped) ReportIconic(w, iconic);
+                const long state = ReadWmState(w->xwindow);
+                if (state == IconicState || ReadNetStateHidden(w->xwindow))
+                    ReportIconic(w, true);
+                else if (state == NormalState && w->mapped && !w->iconifyAsked && WindowManagerRunning())
+                    ReportIconic(w, false);
             }
             break;
         case ConfigureNotify:

@@ -30,9 +30,10 @@ struct NativeWindow {
     bool fullscreenPopup = false;
     bool topmost = false;
     bool fixedSize = false;
-    bool mapped = false;  // MapNotify seen, UnmapNotify not since
-    bool shown = false;   // what show_window asked for
-    bool iconic = false;  // last iconic state the core knows of
+    bool mapped = false;        // MapNotify seen, UnmapNotify not since
+    bool shown = false;         // what show_window asked for
+    bool iconic = false;        // last iconic state the core knows of
+    bool iconifyAsked = false;  // the manager was asked to iconify and has not yet
     bool focused = false;
     bool enabled = true;
     bool focusWhenMapped = false;

@@ -31,16 +31,19 @@ struct Box {
 
 class DialogOnX11 : public ::testing::Test {
 public:
+    // Starts `app` and waits until its window is drawn and has the focus.
+    // Callers wrap it in ASSERT_NO_FATAL_FAILURE: a failure here ends the test.
     void Start(const std::string& app, const std::vector<std::string>& args = {}) {
         ASSERT_TRUE(x.ok());
         program = std::make_unique<Program>(app, args, x.display(), BinaryDir());
-        ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow(x.display(), kCaption)).empty(); }, 15s))
-            << program->Stderr();
+        window = WaitForWindow(x.display(), kCaption);
+        ASSERT_FALSE(window.empty()) << program->Stderr();
         std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), window);
         ASSERT_TRUE(g);
         client = *g;
         // Drawn once mapped: wait for the face colour.
-        ASSERT_TRUE(WaitUntil([&] { return Shot() && Near(At(5, 5), 0xF0, 0xF0, 0xF0); }, 10s));
+        ASSERT_TRUE(WaitUntil([&] { return Shot() && Near(At(5, 5), 0xF0, 0xF0, 0xF0); }, kEventCeiling));
+        ASSERT_TRUE(WaitForFocus(x.display(), window));
     }
 
     bool Shot() {
@@ -60,7 +63,7 @@ public:
         Click(x.display(), 1);
     }
     std::string Finish() {
-        EXPECT_EQ(program->Wait(10s), std::optional<int>(0));
+        EXPECT_EQ(program->Wait(kEventCeiling), std::optional<int>(0));
         return program->Stdout();
     }
 
@@ -83,7 +86,7 @@ const Box kCancelText{125, 80, 192, 95};
 const Box kEmpty{10, 34, 85, 70};
 
 TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
-    Start(DialogApp());
+    ASSERT_NO_FATAL_FAILURE(Start(DialogApp()));
     EXPECT_NEAR(client.width, 200, 10);
     EXPECT_NEAR(client.height, 103, 10);
     EXPECT_NEAR(client.x + client.width / 2, 512, 4);
@@ -98,7 +101,7 @@ TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
 
     // Ok, Cancel, the combo box, then Full Screen: Space clears its mark.
     Keys({"Tab", "Tab", "Tab", "Tab", "space"});
-    EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kFullScreenMark); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kFullScreenMark); }, kEventCeiling));
     EXPECT_TRUE(HasInk(kVsyncMark));
 
     // Back to the combo box: two steps down pick "x4"; Enter presses Ok.
@@ -107,7 +110,7 @@ TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
 }
 
 TEST_F(DialogOnX11, TheListOpensPastTheDialogsEdgeAndThePointerPicksFromIt) {
-    Start(DialogApp());
+    ASSERT_NO_FATAL_FAILURE(Start(DialogApp()));
     const int column = 175;  // inside the list, right of its texts
     const int below = client.height + 8;
     ASSERT_FALSE(Near(At(column, below), 0xFF, 0xFF, 0xFF));
@@ -115,7 +118,7 @@ TEST_F(DialogOnX11, TheListOpensPastTheDialogsEdgeAndThePointerPicksFromIt) {
     ClickAt(130, 18);
     // The open list: white rows below the dialog, the selection's row (the
     // first) blue; it is found from below, under the closed field.
-    ASSERT_TRUE(WaitUntil([&] { return Shot() && Near(At(column, below), 0xFF, 0xFF, 0xFF); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return Shot() && Near(At(column, below), 0xFF, 0xFF, 0xFF); }, kEventCeiling));
     auto blue = [&](int cy) { return Near(At(column, cy), 0x00, 0x78, 0xD7, 24); };
     int rowBottom = below;
     while (rowBottom > 0 && !blue(rowBottom - 1)) --rowBottom;
@@ -124,16 +127,16 @@ TEST_F(DialogOnX11, TheListOpensPastTheDialogsEdgeAndThePointerPicksFromIt) {
     ASSERT_GT(rowBottom, rowTop);
     int rowHeight = rowBottom - rowTop;
     ClickAt(column, rowTop + 3 * rowHeight + rowHeight / 2);  // "x6"
-    ASSERT_TRUE(WaitUntil([&] { return Shot() && !Near(At(column, below), 0xFF, 0xFF, 0xFF); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return Shot() && !Near(At(column, below), 0xFF, 0xFF, 0xFF); }, kEventCeiling));
 
     ClickAt(97, 61);  // the VSync box
-    EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kVsyncMark); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kVsyncMark); }, kEventCeiling));
     ClickAt(79, 87);  // Ok
     EXPECT_EQ(Finish(), "result 2 fullScreen 1 vsync 0 multisample 1 sampleCount 6\n");
 }
 
 TEST_F(DialogOnX11, AWaitingDialogUsesNoProcessorTimeAndEscapeEndsItWithResultOne) {
-    Start(DialogApp());
+    ASSERT_NO_FATAL_FAILURE(Start(DialogApp()));
     std::chrono::milliseconds before = program->CpuTime();
     std::this_thread::sleep_for(1s);
     EXPECT_LT((program->CpuTime() - before).count(), 100);
@@ -145,7 +148,7 @@ TEST_F(DialogOnX11, AWaitingDialogUsesNoProcessorTimeAndEscapeEndsItWithResultOn
 // ends it like Cancel.
 TEST_F(DialogOnX11, TheWindowManagersCloseButtonEndsTheDialogWithResultOne) {
     if (!x.StartWindowManager()) GTEST_SKIP() << "no window manager installed";
-    Start(DialogApp());
+    ASSERT_NO_FATAL_FAILURE(Start(DialogApp()));
     EXPECT_TRUE(HasInk(kOkText));
     ASSERT_TRUE(RequestWindowClose(x.display(), window));
     EXPECT_EQ(Finish(), "result 1 fullScreen 0 vsync 1 multisample 0 sampleCount 4\n");
@@ -154,11 +157,11 @@ TEST_F(DialogOnX11, TheWindowManagersCloseButtonEndsTheDialogWithResultOne) {
 // The real shell asks first: its dialog is up before any main window, and
 // Escape there ends the program with neither a window nor a box.
 TEST_F(DialogOnX11, TheShellShowsTheDialogBeforeItsWindowAndEscapeEndsIt) {
-    Start(BinaryDir() + "/tests/e2e/shell_app");
+    ASSERT_NO_FATAL_FAILURE(Start(BinaryDir() + "/tests/e2e/shell_app"));
     EXPECT_LT(client.width, 300);
     EXPECT_TRUE(HasInk(kOkText));
     Keys({"Escape"});
-    EXPECT_EQ(program->Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(program->Wait(kEventCeiling), std::optional<int>(0));
     EXPECT_EQ(program->Stdout(), "error (none)\n");
     EXPECT_EQ(FindWindow(x.display(), kCaption), "");
 }
@@ -183,7 +186,7 @@ TEST_F(DialogOnX11, TheQuestionBoxAnswersTheKeyboardAndThePointer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        Start(DialogApp(), {"--box", "0x23"});
+        ASSERT_NO_FATAL_FAILURE(Start(DialogApp(), {"--box", "0x23"}));
         EXPECT_TRUE(Near(At(17, 28), 0x1F, 0x5F, 0xBF, 24));  // the question mark's disc
         EXPECT_TRUE(HasInk(Box{56, 12, client.width - 12, client.height - 47}));
         c.answer(*this);
@@ -193,7 +196,7 @@ TEST_F(DialogOnX11, TheQuestionBoxAnswersTheKeyboardAndThePointer) {
 
 TEST(DialogWithoutDisplay, TheBoxGoesToStandardErrorAndAnswersItsDefault) {
     Program program(DialogApp(), {"--box", "0x23"}, "", BinaryDir());
-    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(program.Wait(kEventCeiling), std::optional<int>(0));
     EXPECT_EQ(program.Stdout(), "answer 6\n");
     EXPECT_NE(program.Stderr().find("Written by Vellquarin.: Run in fullscreen ?"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <fstream>
 #include <memory>
 
 #include "support/x11_harness.h"
@@ -20,6 +21,14 @@ std::string AppPath() {
     return BinaryDir() + "/tests/e2e/shell_app";
 }
 
+// Whether `pid` has ended (a zombie not yet reaped by its parent counts).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || text.compare(close + 2, 1, "Z") == 0;
+}
+
 }  // namespace
 
 TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
@@ -30,27 +39,61 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
 
     struct Ending {
         const char* how;
-        int signal;  // 0: the program ends itself after some frames
+        int signal;         // 0: the program ends itself
+        bool killWatchdog;  // the process that restores for it is killed first
     } endings[] = {
-        {"its own exit", 0},  {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},   {"SIGHUP", SIGHUP},
-        {"SIGQUIT", SIGQUIT}, {"SIGSEGV", SIGSEGV}, {"SIGKILL", SIGKILL},
+        {"its own exit", 0, false},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGQUIT", SIGQUIT, false},
+        {"SIGSEGV", SIGSEGV, false},
+        {"SIGKILL", SIGKILL, false},
+        // Without its watchdog the program restores the mode itself, and
+        // its dead watchdog's socket does not end it with SIGPIPE.
+        {"Escape, watchdog killed", 0, true},
+        {"SIGTERM, watchdog killed", SIGTERM, true},
+        {"SIGSEGV, watchdog killed", SIGSEGV, true},
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.how);
         std::vector<std::string> args;
-        if (e.signal == 0) args = {"--frames", "200"};
+        if (e.signal == 0 && !e.killWatchdog) args = {"--frames", "200"};
         Program app(AppPath(), args, x.display(), BinaryDir());
-        std::string dialog;
-        ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow(x.display(), kCaption)).empty(); }, 15s));
+        std::string dialog = WaitForWindow(x.display(), kCaption);
+        ASSERT_FALSE(dialog.empty()) << app.Stderr();
         WaitForFocus(x.display(), dialog);
         SendKeys(x.display(), {"Return"});  // the defaults: full screen
-        ASSERT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, 15s)) << app.Stderr();
-        if (e.signal != 0) {
-            ASSERT_TRUE(WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, 15s));
-            kill(app.pid(), e.signal);
+        ASSERT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, kStartCeiling)) << app.Stderr();
+        if (e.signal != 0 || e.killWatchdog) {
+            ASSERT_TRUE(
+                WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, kStartCeiling));
         }
-        app.Wait(15s);
-        EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, 10s)) << "left at " << x.CurrentMode();
+        if (e.killWatchdog) {
+            std::vector<pid_t> watchdog = ChildProcesses(app.pid());
+            ASSERT_EQ(watchdog.size(), 1u);
+            kill(watchdog[0], SIGKILL);
+            ASSERT_TRUE(WaitUntil([&] { return Ended(watchdog[0]); }, kEventCeiling));
+        }
+        std::optional<int> code;
+        if (e.signal != 0) {
+            kill(app.pid(), e.signal);
+            code = app.Wait(kEventCeiling);
+        } else if (e.killWatchdog) {
+            // Held over several frames: the keyboard is read once a frame.
+            KeyDown(x.display(), "Escape");
+            code = app.Wait(kEventCeiling);
+            KeyUp(x.display(), "Escape");
+        } else {
+            code = app.Wait(kEventCeiling);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, kEventCeiling))
+            << "left at " << x.CurrentMode();
+        if (e.signal != 0) {
+            EXPECT_EQ(app.EndingSignal(), e.signal) << app.Stderr();
+        } else {
+            EXPECT_EQ(code, std::optional<int>(0)) << "ended by signal " << app.EndingSignal();
+        }
     }
 }
 
@@ -59,29 +102,30 @@ TEST(ModeRestore, SwitchingAwayGivesTheDesktopItsModeAndComingBackRetakesIt) {
     XorgDummy x;
     ASSERT_TRUE(x.ok());
     Program app(AppPath(), {}, x.display(), BinaryDir());
-    std::string window;
-    ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow(x.display(), kCaption)).empty(); }, 15s));
+    std::string window = WaitForWindow(x.display(), kCaption);
+    ASSERT_FALSE(window.empty()) << app.Stderr();
     WaitForFocus(x.display(), window);
     SendKeys(x.display(), {"Return"});
-    ASSERT_TRUE(WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, 15s));
+    ASSERT_TRUE(WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, kStartCeiling));
     ASSERT_EQ(x.CurrentMode(), "800x600");
     window = FindWindow(x.display(), kCaption);
 
     {
         OtherWindow other(x.display());
         ASSERT_TRUE(other.ok());
-        // Deactivated: the desktop's mode, and the window out of the way.
-        EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, 10s));
-        EXPECT_TRUE(WaitUntil([&] { return FindWindow(x.display(), kCaption).empty(); }, 10s));
+        // Deactivated: the desktop's mode, and the window out of the way
+        // (with no window manager: under the other window).
+        EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, kEventCeiling));
+        EXPECT_TRUE(WaitUntil([&] { return StackedBelow(x.display(), window, other.id()); }, kEventCeiling));
     }
     ASSERT_TRUE(BringBackWindow(x.display(), window));
     // Active again: full screen, top-most over the whole 800 x 600.
-    EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, kEventCeiling));
     EXPECT_TRUE(WaitUntil(
         [&] {
             std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), window);
             return g && g->x == 0 && g->y == 0 && g->width == 800 && g->height == 600;
         },
-        10s));
+        kEventCeiling));
     EXPECT_TRUE(app.Running());
 }

@@ -1,12 +1,13 @@
 // A test application for the real shell on X11: it clears to a known colour,
-// reports what the shell set up on standard output, and can end itself after
-// a number of frames.
+// reports what the shell set up on standard output, and ends after a number
+// of frames or, as the demo does, when Escape is held.
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "input/input.h"
 #include "shell/shell.h"
 
 #ifndef GL_SAMPLES
@@ -33,7 +34,7 @@ void DemoUpdate(float) {
         std::printf("first frame\n");
         std::fflush(stdout);
     }
-    if (++framesRun == framesToRun) PostQuit();
+    if (++framesRun == framesToRun || KeyDown(1)) PostQuit();
 }
 
 void DemoRender() {

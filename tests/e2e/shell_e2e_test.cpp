@@ -2,8 +2,13 @@
 // dialog answered with keys, the main window looked at with xwininfo and xwd,
 // closed through the window manager.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -38,14 +43,27 @@ struct AppRun {
     // Starts the app, answers the dialog and waits for the main window.
     bool Start(const std::vector<std::string>& keys, const std::vector<std::string>& args = {}) {
         app = std::make_unique<Program>(AppPath(), args, x.display(), BinaryDir());
-        std::string dialog;
-        if (!WaitUntil([&] { return !(dialog = FindWindow(x.display(), kCaption)).empty(); }, 15s)) return false;
-        WaitForFocus(x.display(), dialog);
+        const std::string dialog = WaitForWindow(x.display(), kCaption);
+        if (dialog.empty() || !WaitForFocus(x.display(), dialog)) return false;
         SendKeys(x.display(), keys);
-        return WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, 20s) &&
+        return WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, kStartCeiling) &&
                !(window = FindWindow(x.display(), kCaption)).empty();
     }
+
+    // Whether the program used (next to) no processor time over `span`.
+    bool IdleFor(std::chrono::milliseconds span, std::chrono::milliseconds allowed) {
+        const std::chrono::milliseconds before = app->CpuTime();
+        std::this_thread::sleep_for(span);
+        return app->CpuTime() - before <= allowed;
+    }
 };
+
+bool ShowsClearColourOverWholeScreen(const std::string& display) {
+    std::optional<Screenshot> shot = TakeScreenshot(display);
+    return shot && Near(shot->At(0, 0), 255, 128, 0) &&
+           Near(shot->At(shot->width - 1, shot->height - 1), 255, 128, 0) &&
+           Near(shot->At(shot->width / 2, shot->height / 2), 255, 128, 0);
+}
 
 }  // namespace
 
@@ -67,10 +85,10 @@ TEST(ShellOnX11, WindowedRunShowsAnEightHundredBySixHundredClientAreaCentredAndC
                    Near(shot->At(g->x + 2, g->y + 2), 255, 128, 0) &&
                    Near(shot->At(g->x + 797, g->y + 597), 255, 128, 0);
         },
-        10s));
+        kEventCeiling));
 
     ASSERT_TRUE(RequestWindowClose(run.x.display(), run.window));
-    std::optional<int> code = run.app->Wait(10s);
+    std::optional<int> code = run.app->Wait(kEventCeiling);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
     EXPECT_NE(run.app->Stdout().find("error (none)"), std::string::npos) << run.app->Stdout();
@@ -97,22 +115,50 @@ TEST(ShellOnX11, FullScreenOnAnEightHundredBySixHundredScreenCoversIt) {
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start({"Return"})) << run.app->Stdout() << run.app->Stderr();
     EXPECT_NE(run.app->Stdout().find("fullscreen 1"), std::string::npos);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            std::optional<Screenshot> shot = TakeScreenshot(run.x.display());
-            return shot && Near(shot->At(0, 0), 255, 128, 0) && Near(shot->At(799, 599), 255, 128, 0) &&
-                   Near(shot->At(400, 300), 255, 128, 0);
-        },
-        10s));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsClearColourOverWholeScreen(run.x.display()); }, kEventCeiling));
+}
+
+// Another window takes the foreground from the full-screen program: it
+// waits without using the processor and comes back when the user returns
+// to it. Without a window manager nothing could bring back an unmapped
+// window, so there it stays on the screen, under the other one.
+TEST(ShellOnX11, AFullScreenProgramLeftForAnotherWindowWaitsAndComesBack) {
+    struct Case {
+        const char* how;
+        bool windowManager;
+    } cases[] = {{"without a window manager", false}, {"under openbox", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        AppRun run("800x600x24", c.windowManager);
+        ASSERT_TRUE(run.x.ok());
+        ASSERT_TRUE(run.Start({"Return"})) << run.app->Stdout() << run.app->Stderr();
+        ASSERT_TRUE(WaitUntil([&] { return ShowsClearColourOverWholeScreen(run.x.display()); }, kEventCeiling));
+        {
+            OtherWindow other(run.x.display());
+            ASSERT_TRUE(other.ok());
+            // Paused once a while passes without processor time; then it
+            // stays so.
+            ASSERT_TRUE(WaitUntil([&] { return run.IdleFor(500ms, 10ms); }, kEventCeiling))
+                << "the program kept running frames";
+            EXPECT_TRUE(run.IdleFor(5s, 50ms));
+            if (!c.windowManager) {
+                EXPECT_TRUE(StackedBelow(run.x.display(), run.window, other.id()));
+            }
+        }
+        ASSERT_TRUE(BringBackWindow(run.x.display(), run.window));
+        EXPECT_TRUE(WaitUntil([&] { return ShowsClearColourOverWholeScreen(run.x.display()); }, kEventCeiling));
+        EXPECT_FALSE(run.IdleFor(500ms, 10ms)) << "frames did not resume";
+        ASSERT_TRUE(run.app->Running());
+    }
 }
 
 TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
     AppRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     run.app = std::make_unique<Program>(AppPath(), std::vector<std::string>{}, run.x.display(), BinaryDir());
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow(run.x.display(), kCaption)).empty(); }, 15s));
-    WaitForFocus(run.x.display(), dialog);
+    const std::string dialog = WaitForWindow(run.x.display(), kCaption);
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(WaitForFocus(run.x.display(), dialog));
     SendKeys(run.x.display(), {"Return"});
     // The error box comes up beside the window that stays (deactivated, so
     // minimised): two windows of that caption, and the start-up routine has
@@ -120,15 +166,15 @@ TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             CommandResult r =
-                RunCommand({"xdotool", "search", "--name", "^Written by Vellquarin\\.$"}, run.x.display(), 5s);
+                RunCommand({"xdotool", "search", "--name", "^Written by Vellquarin\\.$"}, run.x.display());
             return std::count(r.out.begin(), r.out.end(), '\n') >= 2;
         },
-        15s))
+        kStartCeiling))
         << run.app->Stdout() << run.app->Stderr();
     ASSERT_TRUE(run.app->Running());
     EXPECT_EQ(run.app->Stdout().find("error"), std::string::npos);
     SendKeys(run.x.display(), {"Return"});
-    std::optional<int> code = run.app->Wait(10s);
+    std::optional<int> code = run.app->Wait(kEventCeiling);
     ASSERT_TRUE(code) << run.app->Stdout();
     EXPECT_EQ(*code, 0);
     EXPECT_NE(run.app->Stdout().find("error Can't change screen resolution"), std::string::npos) << run.app->Stdout();
@@ -139,7 +185,7 @@ TEST(ShellOnX11, EightTimesAntiAliasingEndsOnTheFourSampleConfig) {
     AppRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(kWindowedX8, {"--frames", "3"})) << run.app->Stdout() << run.app->Stderr();
-    std::optional<int> code = run.app->Wait(10s);
+    std::optional<int> code = run.app->Wait(kEventCeiling);
     ASSERT_TRUE(code);
     EXPECT_NE(run.app->Stdout().find("samples 4 arb 1 count 4"), std::string::npos) << run.app->Stdout();
 }
@@ -149,10 +195,46 @@ TEST(ShellOnX11, AMinimisedProgramUsesNoProcessorTime) {
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(kWindowed)) << run.app->Stdout() << run.app->Stderr();
     RunCommand({"xdotool", "windowminimize", "--sync", run.window}, run.x.display());
-    std::this_thread::sleep_for(300ms);  // let the minimise reach the frame loop
-    std::chrono::milliseconds before = run.app->CpuTime();
-    std::this_thread::sleep_for(1s);
-    std::chrono::milliseconds after = run.app->CpuTime();
-    EXPECT_LE((after - before).count(), 30) << "processor time grew while minimised";
+    // Paused once a while passes without processor time; then it stays so.
+    ASSERT_TRUE(WaitUntil([&] { return run.IdleFor(500ms, 10ms); }, kEventCeiling))
+        << "the program kept running frames";
+    EXPECT_TRUE(run.IdleFor(1s, 30ms)) << "processor time grew while minimised";
     ASSERT_TRUE(run.app->Running());
+}
+
+// A server that takes the connection and never answers holds the program
+// no longer than a bound; it then ends as with no server at all: one line,
+// exit code 1.
+TEST(ShellOnX11, AServerThatNeverAnswersEndsTheProgramAsNoServerDoes) {
+    // A listening socket where a local display's socket would be; nothing
+    // ever accepts its connections.
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    std::string silent;
+    for (int n = 7000; n < 8000 && silent.empty(); ++n) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        std::memcpy(address.sun_path + 1, name.data(), name.size());  // the abstract namespace
+        if (bind(listener, (sockaddr*)&address, (socklen_t)(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0)
+            silent = ":" + std::to_string(n);
+    }
+    ASSERT_FALSE(silent.empty());
+    ASSERT_EQ(listen(listener, 16), 0);
+
+    struct Case {
+        const char* what;
+        std::string display;
+    } cases[] = {{"no display", ""}, {"a display that never answers", silent}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program app(AppPath(), {}, c.display, BinaryDir());
+        std::optional<int> code = app.Wait(kEventCeiling);
+        ASSERT_TRUE(code) << "still waiting";
+        EXPECT_EQ(*code, 1);
+        const std::string err = app.Stderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("display is not available"), std::string::npos) << err;
+    }
+    close(listener);
 }

@@ -24,14 +24,16 @@ protected:
         ASSERT_TRUE(x.ok());
         app = std::make_unique<Program>(BinaryDir() + "/tests/input/input_app", std::vector<std::string>{}, x.display(),
                                         BinaryDir());
-        ASSERT_TRUE(WaitUntil([&] { return !FindWindow(x.display(), kCaption).empty(); }, 15s));
+        const std::string dialog = WaitForWindow(x.display(), kCaption);
+        ASSERT_FALSE(dialog.empty()) << app->Stderr();
+        ASSERT_TRUE(WaitForFocus(x.display(), dialog));
         SendKeys(x.display(), kWindowed);
         ASSERT_TRUE(Await("foreground 1\n")) << app->Stdout() << app->Stderr();
     }
 
     // Waits for `line` in the output printed since the last line awaited.
     bool Await(const std::string& line) {
-        bool seen = WaitUntil([&] { return app->Stdout().find(line, from) != std::string::npos; }, 10s);
+        bool seen = WaitUntil([&] { return app->Stdout().find(line, from) != std::string::npos; }, kEventCeiling);
         if (seen) from = app->Stdout().find(line, from) + line.size();
         return seen;
     }

@@ -2,10 +2,16 @@
 // memory, the performance counter.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <headless/headless.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "support/support.h"
 
@@ -64,8 +70,35 @@ TEST(Kernel32Files, BadHandlesFailWithoutTouchingTheBuffer) {
         EXPECT_FALSE(CloseHandle(h));
     }
     EXPECT_EQ(std::memcmp(buffer, "abcd", 4), 0);
-    // A directory is not a file to read.
-    EXPECT_EQ(OpenForReading(oglw::test::TempDir("kernel32_dir")), INVALID_HANDLE_VALUE);
+}
+
+// Only a regular file is a file to read: a directory, a FIFO or a device
+// under the name is refused, and the open never waits (a FIFO without a
+// writer would hold a blocking open for good).
+TEST(Kernel32Files, OnlyRegularFilesOpenAndOpeningNeverWaits) {
+    const std::string dir = oglw::test::TempDir("kernel32_special");
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string cases[] = {dir, fifo, "/dev/zero"};
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        // Should the open block, a writer turns up after a while to free it.
+        std::atomic<bool> done{false}, rescued{false};
+        std::thread rescuer([&] {
+            for (int i = 0; i < 3000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done) return;
+            rescued = true;
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        });
+        HANDLE h = OpenForReading(path);
+        done = true;
+        rescuer.join();
+        EXPECT_FALSE(rescued) << "the open waited";
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
 }
 
 TEST(Kernel32Memory, BlocksComeZeroFilledAndTheNthAllocationCanBeFailed) {

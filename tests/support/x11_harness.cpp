@@ -1,17 +1,20 @@
 #include "support/x11_harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -22,6 +25,13 @@ namespace oglw::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The test process itself dies with whatever ran it (ctest, a shell): its
+// own children then die with it in turn.
+[[maybe_unused]] const bool kDiesWithItsParent = [] {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    return true;
+}();
 
 // The environment of this process with DISPLAY replaced.
 std::vector<std::string> EnvironmentWith(const std::string& display) {
@@ -40,35 +50,84 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
     return out;
 }
 
-// Starts `argv` with DISPLAY set, its output into `outPath` and `errPath`
-// ("" for /dev/null), in `cwd` ("" for this process's).
-pid_t Spawn(std::vector<std::string> argv, const std::string& display, const std::string& outPath,
-            const std::string& errPath, const std::string& cwd) {
-    std::vector<std::string> env = EnvironmentWith(display);
-    std::vector<char*> cargv = CStrings(argv);
+// `name` searched along PATH, as the shell finds a command.
+std::string ResolveCommand(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
+// A descriptor at 10 or above, close-on-exec, so the child's dup2 onto 0 to
+// 3 never overwrites one it still has to copy.
+int HighDescriptor(int fd) {
+    if (fd < 0) return -1;
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    close(fd);
+    return high;
+}
+
+struct SpawnRequest {
+    std::vector<std::string> argv;
+    std::string display;
+    std::string outPath, errPath;  // "" for /dev/null
+    std::string cwd;               // "" for this process's
+    int passFd = -1;               // handed to the child as descriptor 3
+    bool obeyFilePermissions = false;
+};
+
+// Starts the request's program in a process group of its own that dies
+// with this process. Between fork and exec the child only makes
+// async-signal-safe calls: everything is prepared before.
+pid_t Spawn(SpawnRequest r) {
+    std::vector<std::string> env = EnvironmentWith(r.display);
+    std::vector<char*> cargv = CStrings(r.argv);
     std::vector<char*> cenv = CStrings(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.empty() ? "/dev/null" : outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.empty() ? "/dev/null" : errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own process group, so a kill reaches whatever it starts.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    const std::string path = ResolveCommand(r.argv[0]);
+    const int in = HighDescriptor(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    auto output = [](const std::string& p) {
+        return HighDescriptor(
+            open(p.empty() ? "/dev/null" : p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    };
+    const int out = output(r.outPath), err = output(r.errPath);
+    const int pass = r.passFd >= 0 ? HighDescriptor(fcntl(r.passFd, F_DUPFD_CLOEXEC, 0)) : -1;
+    const pid_t parent = getpid();
     pid_t pid = -1;
-    if (posix_spawnp(&pid, cargv[0], &actions, &attributes, cargv.data(), cenv.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    if (in >= 0 && out >= 0 && err >= 0 && (r.passFd < 0 || pass >= 0)) pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have died before the line above took effect.
+        if (getppid() != parent) _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        if (pass >= 0 && dup2(pass, 3) < 0) _exit(127);
+        if (!r.cwd.empty() && chdir(r.cwd.c_str()) != 0) _exit(127);
+        if (r.obeyFilePermissions) {
+            // Out of the bounding set, the powers are gone after exec even
+            // for root.
+            prctl(PR_CAPBSET_DROP, 1 /* CAP_DAC_OVERRIDE */);
+            prctl(PR_CAPBSET_DROP, 2 /* CAP_DAC_READ_SEARCH */);
+        }
+        execve(path.c_str(), cargv.data(), cenv.data());
+        _exit(127);
+    }
+    if (pid > 0) setpgid(pid, pid);  // also from here, so a kill right away finds the group
+    for (int fd : {in, out, err, pass})
+        if (fd >= 0) close(fd);
     return pid;
 }
 
-// Waits for `pid` up to `timeout`; the exit code, or nullopt.
-std::optional<int> WaitPid(pid_t pid, std::chrono::milliseconds timeout, bool* ended) {
+// Waits for `pid` up to `timeout`. Once it ended, `*ended` is set and its
+// exit code returned (nullopt with `*signal` set when a signal ended it).
+std::optional<int> WaitPid(pid_t pid, std::chrono::milliseconds timeout, bool* ended, int* signal = nullptr) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         int status = 0;
@@ -76,6 +135,7 @@ std::optional<int> WaitPid(pid_t pid, std::chrono::milliseconds timeout, bool* e
         if (r == pid) {
             *ended = true;
             if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (signal && WIFSIGNALED(status)) *signal = WTERMSIG(status);
             return std::nullopt;
         }
         if (r < 0) {
@@ -87,12 +147,16 @@ std::optional<int> WaitPid(pid_t pid, std::chrono::milliseconds timeout, bool* e
     }
 }
 
-void KillGroup(pid_t pid) {
+// Kills `pid`'s whole group (whatever it started too) and reaps `pid`
+// unless that already happened.
+void KillGroup(pid_t pid, bool reaped = false) {
     if (pid <= 0) return;
     kill(-pid, SIGKILL);
+    if (reaped) return;
     kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -108,7 +172,33 @@ std::string TempPath(const std::string& tag) {
 }
 
 bool DisplayAnswers(const std::string& display) {
-    return RunCommand({"xdpyinfo"}, display, 5s).status == 0;
+    return RunCommand({"xdpyinfo"}, display).status == 0;
+}
+
+// Whether a window manager takes a window mapped now: it sets the
+// window's WM_STATE within a while.
+bool ManagesNewWindows(const std::string& display) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return false;
+    const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+    Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, probe, PropertyChangeMask);
+    XMapWindow(dpy, probe);
+    XFlush(dpy);
+    bool managed = false;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        while (!managed && XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            managed = e.type == PropertyNotify && e.xproperty.atom == wmState && e.xproperty.state == PropertyNewValue;
+        }
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        if (!managed) poll(&p, 1, 50);
+    }
+    XDestroyWindow(dpy, probe);
+    XCloseDisplay(dpy);
+    return managed;
 }
 
 uint32_t BigEndian32(const uint8_t* p) {
@@ -126,20 +216,39 @@ int ShiftOf(uint32_t mask) {
 
 }  // namespace
 
-void XServer::Start(const std::function<std::vector<std::string>(const std::string& display)>& command) {
-    for (int n = 200 + (int)(getpid() % 300); n < 1000; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        struct stat st;
-        if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
-        display_ = ":" + std::to_string(n);
-        pid_ = Spawn(command(display_), ":0", "", "", "");
-        if (pid_ <= 0) break;
-        if (WaitUntil([&] { return DisplayAnswers(display_); }, 15s)) return;
+void XServer::Start(const std::function<std::vector<std::string>(const std::string& displayFd)>& command) {
+    // Another server may take the display this one picked at the same
+    // moment; this one then fails, and tries again.
+    for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        SpawnRequest request;
+        request.argv = command("3");
+        request.passFd = fds[1];
+        pid_ = Spawn(request);
+        close(fds[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + kStartCeiling;
+        while (pid_ > 0 && number.find('\n') == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{fds[0], POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, (int)left.count()) <= 0) break;
+            char buffer[16];
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0) break;  // it ended without a display
+            number.append(buffer, (size_t)n);
+        }
+        close(fds[0]);
+        if (pid_ > 0 && number.find('\n') != std::string::npos) {
+            display_ = ":" + number.substr(0, number.find('\n'));
+            if (WaitUntil([&] { return DisplayAnswers(display_); }, kStartCeiling)) return;
+        }
         KillGroup(pid_);
         pid_ = -1;
+        display_.clear();
     }
-    display_.clear();
 }
 
 XServer::~XServer() {
@@ -148,8 +257,9 @@ XServer::~XServer() {
 }
 
 Xvfb::Xvfb(const std::string& screen) {
-    Start([&](const std::string& display) {
-        return std::vector<std::string>{"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    Start([&](const std::string& displayFd) {
+        return std::vector<std::string>{"Xvfb", "-displayfd", displayFd, "-screen", "0",
+                                        screen, "-nolisten",  "tcp",     "-noreset"};
     });
 }
 
@@ -197,10 +307,10 @@ bool XorgDummy::Available() {
 
 XorgDummy::XorgDummy() : configPath_(TempPath("xorg.conf")) {
     std::ofstream(configPath_) << kDummyConfig;
-    Start([&](const std::string& display) {
-        return std::vector<std::string>{
-            "Xorg", display,     "-config",     configPath_, "-noreset",          "-nolisten",
-            "tcp",  "-sharevts", "-novtswitch", "-logfile",  configPath_ + ".log"};
+    Start([&](const std::string& displayFd) {
+        return std::vector<std::string>{"Xorg",      "-displayfd",  displayFd,   "-config",
+                                        configPath_, "-noreset",    "-nolisten", "tcp",
+                                        "-sharevts", "-novtswitch", "-logfile",  configPath_ + ".log"};
     });
 }
 
@@ -211,7 +321,7 @@ XorgDummy::~XorgDummy() {
 }
 
 std::string XorgDummy::CurrentMode() const {
-    CommandResult r = RunCommand({"xrandr", "--current"}, display(), 5s);
+    CommandResult r = RunCommand({"xrandr", "--current"}, display());
     std::istringstream lines(r.out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -228,32 +338,37 @@ void XServer::Kill() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         bool ended = false;
-        if (!WaitPid(pid_, 5s, &ended) && !ended) KillGroup(pid_);
+        WaitPid(pid_, 10s, &ended);
+        KillGroup(pid_, ended);
         pid_ = -1;
     }
 }
 
 bool XServer::StartWindowManager() {
     if (RunCommand({"sh", "-c", "command -v openbox"}, display_).status != 0) return false;
-    wm_ = Spawn({"openbox", "--sm-disable"}, display_, "", "", "");
-    // The manager is up once it has claimed the screen's selection.
-    return WaitUntil(
-        [&] {
-            CommandResult r = RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, display_, 5s);
-            return r.status == 0 && r.out.find("window id") != std::string::npos;
-        },
-        10s);
+    SpawnRequest request;
+    request.argv = {"openbox", "--sm-disable"};
+    request.display = display_;
+    wm_ = Spawn(request);
+    // The manager is up once it manages a window mapped now. It announces
+    // itself earlier, while it still sets itself up, and a window mapped in
+    // that moment may never be managed at all.
+    return WaitUntil([&] { return ManagesNewWindows(display_); }, kStartCeiling);
 }
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
                          std::chrono::milliseconds timeout) {
     CommandResult result;
     std::string out = TempPath("cmd");
-    pid_t pid = Spawn(argv, display, out, "", "");
+    SpawnRequest request;
+    request.argv = argv;
+    request.display = display;
+    request.outPath = out;
+    pid_t pid = Spawn(request);
     if (pid <= 0) return result;
     bool ended = false;
     std::optional<int> code = WaitPid(pid, timeout, &ended);
-    if (!ended) KillGroup(pid);
+    KillGroup(pid, ended);
     result.status = code.value_or(-1);
     result.out = ReadWholeFile(out);
     unlink(out.c_str());
@@ -261,27 +376,34 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 }
 
 Program::Program(const std::string& path, const std::vector<std::string>& args, const std::string& display,
-                 const std::string& workingDirectory)
+                 const std::string& workingDirectory, const Launch& launch)
     : outPath_(TempPath("out")), errPath_(TempPath("err")) {
-    std::vector<std::string> argv{path};
-    argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = Spawn(argv, display, outPath_, errPath_, workingDirectory);
+    SpawnRequest request;
+    request.argv = {path};
+    request.argv.insert(request.argv.end(), args.begin(), args.end());
+    request.display = display;
+    request.outPath = outPath_;
+    request.errPath = errPath_;
+    request.cwd = workingDirectory;
+    request.obeyFilePermissions = launch.obeyFilePermissions;
+    pid_ = Spawn(request);
 }
 
 Program::~Program() {
-    if (!ended_) KillGroup(pid_);
+    // The group too: what the program started may outlive it.
+    KillGroup(pid_, ended_);
     unlink(outPath_.c_str());
     unlink(errPath_.c_str());
 }
 
 bool Program::Running() {
     if (ended_) return false;
-    exitCode_ = WaitPid(pid_, 0ms, &ended_);
+    exitCode_ = WaitPid(pid_, 0ms, &ended_, &signal_);
     return !ended_;
 }
 
 std::optional<int> Program::Wait(std::chrono::milliseconds timeout) {
-    if (!ended_) exitCode_ = WaitPid(pid_, timeout, &ended_);
+    if (!ended_) exitCode_ = WaitPid(pid_, timeout, &ended_, &signal_);
     return ended_ ? exitCode_ : std::nullopt;
 }
 
@@ -308,6 +430,23 @@ std::chrono::milliseconds Program::CpuTime() const {
     return std::chrono::milliseconds((utime + stime) * 1000 / ticks);
 }
 
+std::vector<pid_t> ChildProcesses(pid_t pid) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = ReadWholeFile(entry.path().string() + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        long parent = 0;
+        if (fields >> state >> parent && parent == pid) children.push_back((pid_t)std::stol(name));
+    }
+    return children;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -318,7 +457,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 std::string FindWindow(const std::string& display, const std::string& title) {
-    CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display, 5s);
+    CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display);
     if (r.status != 0) return "";
     std::istringstream lines(r.out);
     std::string id;
@@ -326,17 +465,53 @@ std::string FindWindow(const std::string& display, const std::string& title) {
     return id;
 }
 
+std::string WaitForWindow(const std::string& display, const std::string& title, std::chrono::milliseconds timeout) {
+    std::string id;
+    WaitUntil([&] { return !(id = FindWindow(display, title)).empty(); }, timeout);
+    return id;
+}
+
+bool StackedBelow(const std::string& display, const std::string& lower, const std::string& upper) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int lowerAt = -1, upperAt = -1;
+    // The root's children from the bottom of the stack to its top; with a
+    // manager, a client's position is its frame's.
+    auto topLevel = [&](Window w) {
+        for (;;) {
+            Window r = 0, p = 0, *c = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(dpy, w, &r, &p, &c, &n)) return (Window)0;
+            if (c) XFree(c);
+            if (p == r) return w;
+            w = p;
+        }
+    };
+    const Window low = topLevel((Window)std::stoul(lower)), high = topLevel((Window)std::stoul(upper));
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == low) lowerAt = (int)i;
+            if (children[i] == high) upperAt = (int)i;
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return lowerAt >= 0 && upperAt >= 0 && lowerAt < upperAt;
+}
+
 bool WaitForFocus(const std::string& display, const std::string& window, std::chrono::milliseconds timeout) {
     return WaitUntil(
         [&] {
-            CommandResult r = RunCommand({"xdotool", "getwindowfocus"}, display, 5s);
+            CommandResult r = RunCommand({"xdotool", "getwindowfocus"}, display);
             return r.status == 0 && r.out.substr(0, r.out.find('\n')) == window;
         },
         timeout);
 }
 
 std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, const std::string& window) {
-    CommandResult r = RunCommand({"xwininfo", "-id", window}, display, 5s);
+    CommandResult r = RunCommand({"xwininfo", "-id", window}, display);
     if (r.status != 0) return std::nullopt;
     WindowGeometry g;
     int found = 0;
@@ -417,7 +592,7 @@ bool BringBackWindow(const std::string& display, const std::string& window) {
             XWindowAttributes a;
             return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
         },
-        5s);
+        kEventCeiling);
     if (viewable) XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
     XSync(dpy, False);
     XCloseDisplay(dpy);
@@ -442,7 +617,7 @@ bool RequestWindowClose(const std::string& display, const std::string& window) {
 
 std::optional<Screenshot> TakeScreenshot(const std::string& display) {
     std::string path = TempPath("xwd");
-    CommandResult r = RunCommand({"sh", "-c", "xwd -root -silent > " + path}, display, 10s);
+    CommandResult r = RunCommand({"sh", "-c", "xwd -root -silent > " + path}, display);
     std::string data = ReadWholeFile(path);
     unlink(path.c_str());
     if (r.status != 0 || data.size() < 100) return std::nullopt;

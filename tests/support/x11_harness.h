@@ -15,8 +15,19 @@ struct _XDisplay;  // Xlib's Display
 
 namespace oglw::test {
 
-// A private X server on a free display, ended (by its own PID) when the
-// object goes away.
+// Ceilings of the waits: far beyond what a busy two-core machine needs, so
+// a slow run is slower, never red. A wait reaches its ceiling only when
+// what it waits for is not coming.
+inline constexpr std::chrono::seconds kStartCeiling{60};  // a server, a program's first window
+inline constexpr std::chrono::seconds kEventCeiling{30};  // anything a running program does
+
+// Every process started here runs in a process group of its own, is killed
+// with its whole group when its object goes away, and dies with the test
+// process however that ends (the kernel's parent-death signal), so nothing
+// outlives the test: not after a crash, a time-out or a killed ctest.
+
+// A private X server on a display it picks itself (-displayfd), ended when
+// the object goes away.
 class XServer {
 public:
     ~XServer();
@@ -33,9 +44,9 @@ public:
 
 protected:
     XServer() = default;
-    // Starts the server whose command line `command` gives for a display
-    // name, on the first free display.
-    void Start(const std::function<std::vector<std::string>(const std::string& display)>& command);
+    // Starts the server whose command line `command` gives for the number
+    // of the descriptor on which it is to write its display number.
+    void Start(const std::function<std::vector<std::string>(const std::string& displayFd)>& command);
 
 private:
     std::string display_;
@@ -71,16 +82,23 @@ struct CommandResult {
     std::string out;
 };
 
-// Runs `argv` on `display` and waits for it.
+// Runs `argv` on `display` and waits for it; killed after `timeout`.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                         std::chrono::milliseconds timeout = kEventCeiling);
+
+// How a program is started.
+struct Launch {
+    // Without the power to read and write past file permissions that a
+    // root user has, so an unreadable file is unreadable to it too.
+    bool obeyFilePermissions = false;
+};
 
 // A program started on a display in a working directory, its standard output
 // and error collected in files; killed when the object goes away.
 class Program {
 public:
     Program(const std::string& path, const std::vector<std::string>& args, const std::string& display,
-            const std::string& workingDirectory);
+            const std::string& workingDirectory, const Launch& launch = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -90,6 +108,8 @@ public:
     // Waits for the program to end; returns its exit code, or nullopt on
     // time-out or when a signal ended it.
     std::optional<int> Wait(std::chrono::milliseconds timeout);
+    // The signal that ended the program, 0 while it runs or when it exited.
+    int EndingSignal() const { return signal_; }
     std::string Stdout() const;
     std::string Stderr() const;
     // Processor time (user + system) used so far, from /proc.
@@ -98,9 +118,13 @@ public:
 private:
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
+    int signal_ = 0;
     bool ended_ = false;
     std::string outPath_, errPath_;
 };
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildProcesses(pid_t pid);
 
 // Polls `condition` every 20 ms until it holds or `timeout` passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
@@ -108,11 +132,18 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The top-level (or any) window whose name is exactly `title`, as an X
 // window id in decimal, from xdotool; empty when there is none.
 std::string FindWindow(const std::string& display, const std::string& title);
+// Waits for such a window to be shown; its id, or empty at the ceiling.
+std::string WaitForWindow(const std::string& display, const std::string& title,
+                          std::chrono::milliseconds timeout = kStartCeiling);
 
 // Waits until `window` (from FindWindow) holds the keyboard focus, so keys
 // sent next reach it; false when it did not get the focus in time.
 bool WaitForFocus(const std::string& display, const std::string& window,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                  std::chrono::milliseconds timeout = kEventCeiling);
+
+// Whether top-level window `lower` lies below `upper` in the stacking order
+// (both X window ids in decimal, as FindWindow gives them).
+bool StackedBelow(const std::string& display, const std::string& lower, const std::string& upper);
 
 // Geometry of a window as the X server reports it: the client area in root
 // coordinates (xwininfo's absolute position, width and height).
@@ -138,6 +169,7 @@ public:
     OtherWindow(const OtherWindow&) = delete;
     OtherWindow& operator=(const OtherWindow&) = delete;
     bool ok() const { return display_ != nullptr; }
+    std::string id() const { return std::to_string(window_); }
 
 private:
     ::_XDisplay* display_ = nullptr;

@@ -24,6 +24,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include "x11.h"  // the backend's own connection, to sync it
+
 using namespace std::chrono_literals;
 using oglw::plat::BackendFunctions;
 using oglw::plat::DisplayMode;
@@ -82,7 +84,8 @@ protected:
         B().show_window(w, true);
         ASSERT_TRUE(PumpUntil([&] { return Has(Event::Exposed); }));
     }
-    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds timeout = oglw::test::kEventCeiling) {
         return oglw::test::WaitUntil(
             [&] {
                 B().poll_events();
@@ -156,7 +159,7 @@ TEST_F(X11Backend, ClientAreaIsTheRequestedRectangleAndFollowsMoves) {
             auto g = oglw::test::GetWindowGeometry(Dpy(), std::to_string(TopWindow()));
             return g && g->x == 0 && g->y == 0 && g->width == 800 && g->height == 600;
         },
-        5s));
+        oglw::test::kEventCeiling));
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(view_, TopWindow(), &hints, &supplied));
@@ -209,7 +212,7 @@ TEST_F(X11Backend, GlConfigsOfferFourSamplesAndAWindowRendersThroughThem) {
             return shot && oglw::test::Near(shot->At(110, 85), 255, 0, 0) &&
                    !oglw::test::Near(shot->At(215, 85), 255, 0, 0);
         },
-        5s));
+        oglw::test::kEventCeiling));
 
     // Which GL names a context offers is the core's to judge (null without
     // a current context, and for extensions the driver does not list).
@@ -271,7 +274,7 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
                 B().poll_raw_input();
                 return done();
             },
-            5s);
+            oglw::test::kEventCeiling);
     };
     ASSERT_TRUE(rawOnly([&] { return Has(Event::RawMotion); }));
     int dx = 0, dy = 0;
@@ -385,20 +388,48 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
     EXPECT_EQ(Of(Event::Close)[0].window, FakeHandle(1));
 }
 
-TEST_F(X11Backend, MinimiseWithoutAManagerTakesTheWindowOffTheScreen) {
+// With no manager there is no icon to come back from: a minimised window
+// stays on the screen under the others, without the focus, and is restored
+// when the user gives it the focus. Nothing queued before (the property
+// changes of leaving the top-most layer) is taken for a restore meanwhile.
+TEST_F(X11Backend, MinimiseWithoutAManagerLowersTheWindowAndTheFocusBringsItBack) {
+    ::Window other = XCreateSimpleWindow(view_, DefaultRootWindow(view_), 50, 50, 100, 100, 0, 0, 0);
+    XMapWindow(view_, other);
+    XSync(view_, False);
     NativeWindow* w = MakeWindow(RECT{0, 0, 120, 90});
+    B().focus_window(w);
     ShowAndWait(w);
-    auto viewable = [&] {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(view_, TopWindow(), &a) && a.map_state == IsViewable;
-    };
-    EXPECT_TRUE(viewable());
+    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
+    const std::string ours = std::to_string(TopWindow()), theirs = std::to_string(other);
+    ASSERT_TRUE(oglw::test::StackedBelow(Dpy(), theirs, ours));
+
+    // As the shell leaves the full screen: top-most, to the bottom, minimised.
+    B().raise_window(w, true);
+    B().lower_window(w);
     B().minimize_window(w);
-    ASSERT_TRUE(PumpUntil([&] { return !viewable(); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(view_, TopWindow(), &a) && a.map_state == IsViewable &&
+               oglw::test::StackedBelow(Dpy(), ours, theirs) && !Of(Event::Focus).back().flag;
+    }));
+    // Everything the server had queued for the backend by now is handled.
+    XSync(oglw::plat::x11::Conn().display, False);
+    B().poll_events();
+    EXPECT_FALSE(Has(Event::Iconified)) << "the backend's own minimising was reported back as a restore";
+
+    oglw::x11test::ClearEvents();
+    XSetInputFocus(view_, TopWindow(), RevertToParent, CurrentTime);
+    XSync(view_, False);
+    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
+    std::vector<Event> iconified = Of(Event::Iconified);
+    ASSERT_EQ(iconified.size(), 1u);
+    EXPECT_FALSE(iconified[0].flag);
+    EXPECT_TRUE(Of(Event::Focus)[0].flag);
+    // The restore the core then asks for brings it to the top.
     B().restore_window(w);
-    ASSERT_TRUE(PumpUntil(viewable));
-    // The backend's own changes are not reported back as the user's.
-    EXPECT_FALSE(Has(Event::Iconified));
+    EXPECT_TRUE(PumpUntil([&] { return oglw::test::StackedBelow(Dpy(), theirs, ours); }));
+    XDestroyWindow(view_, other);
+    XSync(view_, False);
 }
 
 TEST_F(X11Backend, WaitBlocksUntilWokenWithoutSpinning) {
@@ -411,7 +442,7 @@ TEST_F(X11Backend, WaitBlocksUntilWokenWithoutSpinning) {
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(returned.load());
     B().wake_events();
-    EXPECT_TRUE(oglw::test::WaitUntil([&] { return returned.load(); }, 3s));
+    EXPECT_TRUE(oglw::test::WaitUntil([&] { return returned.load(); }, oglw::test::kEventCeiling));
     waiter.join();
     // Processor time of the whole process over the 300 ms wait: a spinning
     // wait would use all of it.
@@ -439,7 +470,7 @@ TEST_F(X11Backend, ScreenSaverWaitsForTheProgramsAnswer) {
         oglw::x11test::ClearEvents();
         XResetScreenSaver(view_);
         XSync(view_, False);
-        ASSERT_TRUE(PumpUntil([&] { return Has(Event::Saver); }, 6s)) << c.allow;
+        ASSERT_TRUE(PumpUntil([&] { return Has(Event::Saver); })) << c.allow;
         EXPECT_EQ(Of(Event::Saver)[0].a, SC_SCREENSAVE);
         // Past the timeout: the saver runs only when the program let it.
         PumpUntil(saverOn, 4500ms);
@@ -454,9 +485,9 @@ TEST(X11BackendDisplayLost, ProgramEndsWithCodeZeroAndOneLine) {
     oglw::test::Xvfb server("640x480x24");
     ASSERT_TRUE(server.ok());
     oglw::test::Program probe(X11_PROBE, {}, server.display(), oglw::test::TempDir("x11_probe"));
-    ASSERT_TRUE(oglw::test::WaitUntil([&] { return probe.Stdout() == "ready\n"; }, 5s));
+    ASSERT_TRUE(oglw::test::WaitUntil([&] { return probe.Stdout() == "ready\n"; }, oglw::test::kStartCeiling));
     server.Kill();
-    const auto code = probe.Wait(5s);
+    const auto code = probe.Wait(oglw::test::kEventCeiling);
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 0);
     const std::string err = probe.Stderr();
