@@ -27,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-ChildProcess::Options Launch(std::vector<std::string> argv, std::vector<std::string> environment) {
+ChildProcess::Options ChildOptions(std::vector<std::string> argv, std::vector<std::string> environment) {
     ChildProcess::Options options;
     options.argv = std::move(argv);
     options.environment = std::move(environment);
@@ -91,9 +91,9 @@ std::optional<Account> CompositorAccount(std::string* error) {
         if (auto account = LookUp(kSwayUser)) return account;
         // Suites running side by side may make it at the same moment; one
         // wins, the others find it on the next look.
-        ChildProcess useradd(Launch({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
-                                     "/usr/sbin/nologin", kSwayUser},
-                                    ThisEnvironment()));
+        ChildProcess useradd(ChildOptions({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
+                                           "--shell", "/usr/sbin/nologin", kSwayUser},
+                                          ThisEnvironment()));
         useradd.Wait(30s);
         if (!LookUp(kSwayUser)) std::this_thread::sleep_for(200ms);
     }
@@ -334,7 +334,7 @@ bool Sway::Start(int width, int height) {
                                     "WLR_HEADLESS_OUTPUTS=1",
                                     "WLR_LIBINPUT_NO_DEVICES=1",
                                     "LANG=C.UTF-8"};
-    ChildProcess::Options sway = Launch({"sway", "-c", config, "-d"}, env);
+    ChildProcess::Options sway = ChildOptions({"sway", "-c", config, "-d"}, env);
     sway.uid = account->uid;
     sway.gid = account->gid;
     sway.outputPath = logPath_;
@@ -354,7 +354,7 @@ bool Sway::Start(int width, int height) {
     }
     // The seat's keyboard, plugged in for the whole run: a keyboard that
     // comes and goes with every typed key takes the focus with it.
-    keyboard_ = std::make_unique<ChildProcess>(Launch({"wtype", "-s", "86400000"}, WaylandEnvironment()));
+    keyboard_ = std::make_unique<ChildProcess>(ChildOptions({"wtype", "-s", "86400000"}, WaylandEnvironment()));
     if (!WaitUntil([&] { return SeatHas("keyboard") || !keyboard_->Running(); }, 30s) || !SeatHas("keyboard")) {
         error_ = "the seat did not get wtype's keyboard";
         return false;
@@ -372,7 +372,7 @@ std::vector<std::string> Sway::WaylandEnvironment() const {
 
 CommandResult Sway::RunClient(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {
     CommandResult result;
-    ChildProcess::Options options = Launch(argv, WaylandEnvironment());
+    ChildProcess::Options options = ChildOptions(argv, WaylandEnvironment());
     options.pipeStdout = true;
     ChildProcess child(options);
     std::string out;
@@ -440,7 +440,7 @@ std::string VirtualPointerPath() {
 }
 
 VirtualPointer::VirtualPointer(const Sway& sway) {
-    ChildProcess::Options options = Launch({VirtualPointerPath()}, sway.WaylandEnvironment());
+    ChildProcess::Options options = ChildOptions({VirtualPointerPath()}, sway.WaylandEnvironment());
     options.pipeStdin = options.pipeStdout = true;
     client_ = std::make_unique<ChildProcess>(options);
     std::optional<std::string> first = client_->ReadLine(30s);
