@@ -139,10 +139,11 @@ std::string Failure() {
         const wl_interface* interface = nullptr;
         uint32_t id = 0;
         const uint32_t code = wl_display_get_protocol_error(d, &interface, &id);
-        return "protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an object");
+        return "the Wayland compositor reported protocol error " + std::to_string(code) + " on " +
+               (interface ? interface->name : "an object");
     }
-    return std::string("the connection to the compositor was lost") + (error ? ": " : "") +
-           (error ? std::strerror(error) : "");
+    return std::string("the Wayland compositor went away") + (error ? " (" : "") + (error ? std::strerror(error) : "") +
+           (error ? ")" : "");
 }
 
 template <class T, class F>

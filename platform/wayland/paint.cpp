@@ -195,7 +195,11 @@ void PaintWindow(NativeWindow* w, const PaintFont& font, const PaintItem* items,
     PresentPaint(w);
 }
 
+// A shown window without GL shows its paint list, or until it has one the
+// black of an X window's background: a surface shows nothing, and its
+// window is not on the screen, until a buffer is attached.
 void PresentPaint(NativeWindow* w) {
+    if (!w->paint && w->eglSurface == EGL_NO_SURFACE) w->paint = new WindowPaint;
     WindowPaint* paint = w->paint;
     if (!paint) return;
     if (!w->toplevel || !w->configured || w->eglSurface != EGL_NO_SURFACE) {
@@ -206,6 +210,7 @@ void PresentPaint(NativeWindow* w) {
     if (!buffer) return;
     {
         CairoCanvas canvas(buffer->surface(), paint->list.font);
+        canvas.Fill(RECT{0, 0, buffer->width(), buffer->height()}, 0x000000);
         for (const PaintItem& item : paint->list.items) paint::DrawItem(canvas, item);
     }
     buffer->Show(w->surface);
