@@ -126,8 +126,7 @@ EGLConfig FindConfig(int id) {
 // -- frame pacing -----------------------------------------------------------
 
 void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
-    auto* w = static_cast<NativeWindow*>(data);
-    if (w && WindowAlive(w) && w->frameCallback == callback) w->frameCallback = nullptr;
+    static_cast<NativeWindow*>(data)->frameCallback = nullptr;
     wl_callback_destroy(callback);
 }
 
@@ -140,9 +139,9 @@ int FrameWaitMs() {
     return std::clamp(1500000 / milliHz, 4, 100);
 }
 
+// A callback no longer waited for goes now; its late answer is dropped.
 void DropFrameCallback(NativeWindow* w) {
-    if (!w->frameCallback) return;
-    wl_callback_set_user_data(w->frameCallback, nullptr);
+    if (w->frameCallback) wl_callback_destroy(w->frameCallback);
     w->frameCallback = nullptr;
 }
 
@@ -303,15 +302,14 @@ void SwapBuffers(NativeWindow* w) {
     // Until the compositor has configured the shown window, no buffer may
     // be attached; a hidden window shows none.
     if (!w->toplevel || !w->configured) return;
-    const bool current = e.currentWindow == w && e.currentContext;
-    if (current && w->glAlpha) MakeAlphaOpaque();
+    // EGL swaps only the surface of the current context.
+    if (e.currentWindow != w || !e.currentContext) return;
+    if (w->glAlpha) MakeAlphaOpaque();
     if (w->swapInterval > 0) {
         WaitForFrame(w);
         RequestFrame(w);
     }
-    // A frame of another window's context cannot be swapped from here: EGL
-    // swaps the surface of the current context.
-    if (current) eglSwapBuffers(e.display, w->eglSurface);
+    eglSwapBuffers(e.display, w->eglSurface);
 }
 
 bool SwapControlSupported() {

@@ -94,6 +94,8 @@ void UpdateViewport(NativeWindow* w, bool fullscreenConfigured) {
         width = std::max(1, (int)(w->bufferWidth * scale + 0.5));
         height = std::max(1, (int)(w->bufferHeight * scale + 0.5));
     }
+    // Without a viewport the compositor shows the buffer as it is, centred.
+    if (!w->viewport) width = w->bufferWidth, height = w->bufferHeight;
     if (width == w->surfaceWidth && height == w->surfaceHeight) return;
     w->surfaceWidth = width;
     w->surfaceHeight = height;
@@ -216,7 +218,9 @@ void CreateRole(NativeWindow* w) {
 void DestroyRole(NativeWindow* w) {
     if (!w->xdgSurface) return;
     StopFrame(w);
-    UpdateIdleInhibit(w);
+    w->activated = false;
+    w->focused = false;
+    UpdateIdleInhibit(w);  // no longer in front: the inhibitor goes
     wl_surface_attach(w->surface, nullptr, 0, 0);
     wl_surface_commit(w->surface);
     xdg_toplevel_destroy(w->toplevel);
@@ -224,8 +228,6 @@ void DestroyRole(NativeWindow* w) {
     w->toplevel = nullptr;
     w->xdgSurface = nullptr;
     w->configured = false;
-    w->activated = false;
-    w->focused = false;
     DropPending(w);
     Flush();
 }
