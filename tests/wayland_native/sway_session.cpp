@@ -294,12 +294,29 @@ std::optional<View> SwaySession::ViewOf(pid_t pid) const {
 }
 
 std::optional<View> SwaySession::WaitForView(pid_t pid, const std::function<bool(const View&)>& condition,
-                                             std::chrono::milliseconds timeout) const {
-    std::optional<View> view;
+                                             std::chrono::milliseconds timeout,
+                                             const std::function<void()>& meanwhile) const {
+    // Sway may place a window again right after mapping it (once its frame
+    // is decided): the view counts once it has kept its place for a while.
+    auto samePlace = [](const View& a, const View& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen;
+    };
+    std::optional<View> view, settled;
+    auto since = std::chrono::steady_clock::now();
     if (WaitUntil(
             [&] {
+                if (meanwhile) meanwhile();
                 view = ViewOf(pid);
-                return view && condition(*view);
+                if (!view || !condition(*view)) {
+                    settled.reset();
+                    return false;
+                }
+                const auto now = std::chrono::steady_clock::now();
+                if (!settled || !samePlace(*settled, *view)) {
+                    settled = view;
+                    since = now;
+                }
+                return now - since >= 250ms;
             },
             timeout))
         return view;

@@ -79,9 +79,12 @@ public:
 
     std::vector<View> Views() const;
     std::optional<View> ViewOf(pid_t pid) const;  // the program's one shown window
-    // Waits for `pid`'s one window to satisfy `condition`.
+    // Waits for `pid`'s one window to satisfy `condition` and to keep its
+    // place for a quarter of a second.
+    // `meanwhile` runs at every look (a test's own event loop).
     std::optional<View> WaitForView(pid_t pid, const std::function<bool(const View&)>& condition,
-                                    std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(15),
+                                    const std::function<void()>& meanwhile = {}) const;
     std::string OutputMode() const;  // "1024x768", the output's current mode
 
     std::optional<Screenshot> TakeScreenshot() const;

@@ -102,12 +102,7 @@ protected:
     }
     // This process's one window as sway shows it, once `condition` holds.
     std::optional<View> OurView(const std::function<bool(const View&)>& condition) {
-        std::optional<View> view;
-        PumpUntil([&] {
-            view = sway_->ViewOf(getpid());
-            return view && condition(*view);
-        });
-        return view && condition(*view) ? view : std::nullopt;
+        return sway_->WaitForView(getpid(), condition, 10s, [] { B().poll_events(); });
     }
     static std::vector<GLConfig> Configs() {
         std::vector<GLConfig> configs(B().gl_configs(nullptr, 0));

@@ -63,10 +63,12 @@ struct DemoRun {
 
     std::string Diagnostics() { return app ? app->Diagnostics() : ""; }
 
-    // The game's window once it shows more than the dialog.
+    // The game's window once it shows more than the dialog, in front and
+    // keeping the screen saver off.
     std::optional<View> GameView(bool fullscreen) {
-        return sway.WaitForView(
-            app->pid(), [&](const View& v) { return v.focused && v.fullscreen == fullscreen && v.width >= 800; });
+        return sway.WaitForView(app->pid(), [&](const View& v) {
+            return v.focused && v.fullscreen == fullscreen && v.width >= 800 && v.inhibitsIdle;
+        });
     }
 
     // Holds Escape down until the program ends; its exit code, or nullopt.
@@ -91,8 +93,6 @@ TEST(PaddleballOnWayland, FullScreenScalesTheFieldToTheOutputAndLeavesItsModeAlo
     EXPECT_EQ(view->width, 1024);
     EXPECT_EQ(view->height, 768);
     EXPECT_EQ(view->title, kCaption);
-    // The program keeps the screen saver off while it is in front.
-    EXPECT_TRUE(view->inhibitsIdle);
     EXPECT_EQ(run.sway.OutputMode(), "1024x768");
 
     // Field row 560 of 600 is output row 716 of 768; the paddle's 128 units
@@ -159,9 +159,7 @@ TEST(PaddleballOnWayland, SwitchingAwayFromFullScreenPausesItAndComingBackResume
     EXPECT_LT((run.app->CpuTime() - before).count(), 100);
 
     ASSERT_TRUE(run.sway.Command("workspace 1"));
-    std::optional<View> back = run.GameView(true);
-    ASSERT_TRUE(back) << run.Diagnostics();
-    EXPECT_TRUE(back->inhibitsIdle);
+    ASSERT_TRUE(run.GameView(true)) << run.Diagnostics();
     // Running: the ball moves between two screenshots.
     std::optional<Screenshot> first = run.sway.TakeScreenshot();
     ASSERT_TRUE(first);
