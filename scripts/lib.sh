@@ -10,7 +10,7 @@ OGLW_PACKAGES=(
   xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick valgrind
   xserver-xorg-core xserver-xorg-video-dummy
   libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev
-  sway wtype grim jq
+  sway wtype grim jq weston
 )
 
 # Installs whichever of OGLW_PACKAGES are missing (apt-get update first).

@@ -14,7 +14,7 @@
 
 #include "platform/backend.h"
 #include "recorder.h"
-#include "wayland_native/sway_session.h"
+#include "wayland_native/wayland_session.h"
 
 using namespace std::chrono_literals;
 using oglw::plat::BackendFunctions;
@@ -389,6 +389,78 @@ TEST_F(WaylandBackend, WaitBlocksUntilWokenWithoutSpinning) {
     EXPECT_TRUE(WaitUntil([&] { return returned.load(); }, 3s));
     waiter.join();
     EXPECT_LT((double)(std::clock() - start) / CLOCKS_PER_SEC, 0.15);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the compositor draws no frame, a GL window has the layer's frame as
+// a subsurface round its EGL surface: the caption right above the frame the
+// program drew.
+TEST(WaylandBackendOnWeston, AGlWindowWithACaptionGetsTheLayersFrame) {
+    oglw::test::WestonSession weston;
+    ASSERT_TRUE(weston.ok());
+    for (const std::string& change : weston.ClientEnvironment()) {
+        const size_t eq = change.find('=');
+        if (eq == std::string::npos)
+            unsetenv(change.c_str());
+        else
+            setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
+    }
+    ASSERT_TRUE(B().init());
+    oglw::x11test::ClearEvents();
+    WindowDesc desc;
+    desc.handle = FakeHandle(9);
+    desc.title = "framed";
+    desc.client = RECT{0, 0, 300, 200};
+    desc.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    NativeWindow* w = B().create_window(desc);
+    ASSERT_NE(w, nullptr);
+    std::vector<GLConfig> configs(B().gl_configs(nullptr, 0));
+    B().gl_configs(configs.data(), (int)configs.size());
+    ASSERT_FALSE(configs.empty());
+    ASSERT_TRUE(B().set_window_gl_config(w, configs[0]));
+    B().show_window(w, true);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            B().poll_events();
+            return std::any_of(Events().begin(), Events().end(),
+                               [](const Event& e) { return e.kind == Event::Exposed; });
+        },
+        10s));
+    NativeContext* context = B().create_context(w, configs[0]);
+    ASSERT_TRUE(B().make_current(w, context));
+    auto caption = [](uint32_t p) { return Near(p, 0xBF, 0xCD, 0xDB, 6) || Near(p, 0x00, 0x78, 0xD7, 6); };
+    // The caption's widest run, then the frame drawn under it.
+    bool framed = WaitUntil(
+        [&] {
+            B().poll_events();
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            B().swap_buffers(w);
+            std::optional<oglw::test::Screenshot> shot = weston.TakeScreenshot();
+            if (!shot) return false;
+            for (int y = 0; y + 30 < shot->height; ++y)
+                for (int x = 0; x + 300 <= shot->width; ++x) {
+                    int run = 0;
+                    while (run < 300 && caption(shot->At(x + run, y))) ++run;
+                    if (run < 300) {
+                        x += run;
+                        continue;
+                    }
+                    // 19 rows of caption, then the client area's blue.
+                    return caption(shot->At(x + 250, y + 18)) && Near(shot->At(x + 150, y + 19), 0, 0, 255) &&
+                           Near(shot->At(x + 299, y + 218), 0, 0, 255) && !caption(shot->At(x + 301, y + 5));
+                }
+            return false;
+        },
+        15s);
+    EXPECT_TRUE(framed);
+    B().make_current(nullptr, nullptr);
+    B().destroy_context(context);
+    B().destroy_window(w);
+    B().terminate();
 }
 
 }  // namespace

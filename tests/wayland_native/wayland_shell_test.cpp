@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "wayland_native/sway_session.h"
+#include "wayland_native/wayland_session.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;

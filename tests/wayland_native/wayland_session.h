@@ -1,6 +1,7 @@
 // End-to-end helpers for the native Wayland backend: a private headless sway,
 // programs started on it, keys from wtype, the compositor's view of its
-// windows from its IPC tree, and screenshots from grim.
+// windows from its IPC tree, and screenshots from grim; and a private
+// headless weston, a compositor that leaves the windows' frames to them.
 //
 // Every process started here runs in its own process group, is killed with
 // it when its object goes away, and is killed by the kernel if the test
@@ -58,7 +59,21 @@ struct View {
     bool visible = false;
 };
 
-class SwaySession {
+// Runs `argv` to its end with `environment` applied to this process's.
+CommandResult RunWith(const std::vector<std::string>& environment, const std::vector<std::string>& argv,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                      const std::string& workingDirectory = "");
+
+// A compositor the tests start programs on.
+class Compositor {
+public:
+    virtual ~Compositor() = default;
+    // The environment of programs on it: a Wayland session with no X
+    // display, so the layer picks its Wayland backend by itself.
+    virtual std::vector<std::string> ClientEnvironment() const = 0;
+};
+
+class SwaySession : public Compositor {
 public:
     // A headless output of `width` x `height` pixels.
     explicit SwaySession(int width = 1024, int height = 768);
@@ -68,9 +83,7 @@ public:
 
     bool ok() const { return ok_; }
     const std::string& socketName() const { return socketName_; }  // WAYLAND_DISPLAY
-    // The environment of programs on this session: a Wayland session with no
-    // X display, so the layer picks its Wayland backend by itself.
-    std::vector<std::string> ClientEnvironment() const;
+    std::vector<std::string> ClientEnvironment() const override;
 
     CommandResult Run(const std::vector<std::string>& argv,
                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
@@ -107,10 +120,29 @@ private:
     bool ok_ = false;
 };
 
-// A program on the session, its standard output and error collected.
+// weston on its headless backend, with its screenshooter: no xdg-decoration,
+// no virtual keyboard, so its windows draw their own frames and take no keys.
+class WestonSession : public Compositor {
+public:
+    explicit WestonSession(int width = 1024, int height = 768);
+    ~WestonSession();
+    WestonSession(const WestonSession&) = delete;
+    WestonSession& operator=(const WestonSession&) = delete;
+
+    bool ok() const { return ok_; }
+    std::vector<std::string> ClientEnvironment() const override;
+    std::optional<Screenshot> TakeScreenshot() const;
+
+private:
+    std::string dir_, runtimeDir_, socketName_;
+    std::unique_ptr<Child> weston_;
+    bool ok_ = false;
+};
+
+// A program on a compositor, its standard output and error collected.
 class SessionProgram {
 public:
-    SessionProgram(const SwaySession& session, const std::string& path, const std::vector<std::string>& args,
+    SessionProgram(const Compositor& session, const std::string& path, const std::vector<std::string>& args,
                    const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {});
     ~SessionProgram();
 

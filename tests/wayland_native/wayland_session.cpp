@@ -1,4 +1,4 @@
-#include "wayland_native/sway_session.h"
+#include "wayland_native/wayland_session.h"
 
 #include <fcntl.h>
 #include <glob.h>
@@ -166,6 +166,21 @@ void Child::Kill() {
     }
 }
 
+CommandResult RunWith(const std::vector<std::string>& environment, const std::vector<std::string>& argv,
+                      std::chrono::milliseconds timeout, const std::string& workingDirectory) {
+    CommandResult result;
+    Child::Options options;
+    options.environment = environment;
+    options.outPath = TempPath("out");
+    options.workingDirectory = workingDirectory;
+    Child child(argv, options);
+    result.status = child.Wait(timeout).value_or(-1);
+    child.Kill();
+    result.out = ReadWholeFile(options.outPath);
+    unlink(options.outPath.c_str());
+    return result;
+}
+
 SwaySession::SwaySession(int width, int height) {
     char pattern[] = "/tmp/oglw-sway-XXXXXX";
     if (!mkdtemp(pattern)) return;
@@ -223,7 +238,7 @@ SwaySession::SwaySession(int width, int height) {
 SwaySession::~SwaySession() {
     keyboard_.reset();
     sway_.reset();
-    if (!dir_.empty()) Run({"rm", "-rf", dir_}, 10s);
+    if (!dir_.empty()) RunWith({}, {"rm", "-rf", dir_}, 10s);
 }
 
 void SwaySession::KillCompositor() {
@@ -241,17 +256,9 @@ std::vector<std::string> SwaySession::ClientEnvironment() const {
 }
 
 CommandResult SwaySession::Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {
-    CommandResult result;
-    Child::Options options;
-    options.environment = {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY=" + socketName_, "SWAYSOCK=" + ipcSocket_,
-                           "DISPLAY"};
-    options.outPath = TempPath("out");
-    Child child(argv, options);
-    result.status = child.Wait(timeout).value_or(-1);
-    child.Kill();
-    result.out = ReadWholeFile(options.outPath);
-    unlink(options.outPath.c_str());
-    return result;
+    return RunWith(
+        {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY=" + socketName_, "SWAYSOCK=" + ipcSocket_, "DISPLAY"}, argv,
+        timeout);
 }
 
 bool SwaySession::Command(const std::string& command) const {
@@ -360,9 +367,56 @@ std::unique_ptr<Child> SwaySession::HoldKey(const std::string& key) const {
     return std::make_unique<Child>(std::vector<std::string>{"wtype", "-P", key, "-s", "36000000"}, options);
 }
 
-SessionProgram::SessionProgram(const SwaySession& session, const std::string& path,
-                               const std::vector<std::string>& args, const std::string& workingDirectory,
-                               const std::vector<std::string>& extraEnvironment)
+WestonSession::WestonSession(int width, int height) {
+    char pattern[] = "/tmp/oglw-weston-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    dir_ = pattern;
+    runtimeDir_ = dir_ + "/runtime";
+    mkdir(runtimeDir_.c_str(), 0700);
+    socketName_ = "wayland-oglw";
+    Child::Options options;
+    options.environment = {"XDG_RUNTIME_DIR=" + runtimeDir_, "HOME=" + dir_, "WAYLAND_DISPLAY", "DISPLAY"};
+    options.errPath = dir_ + "/weston.log";
+    // --debug offers the screenshooter; no idle time: the output never blanks.
+    weston_ = std::make_unique<Child>(
+        std::vector<std::string>{"weston", "--backend=headless-backend.so", "--use-pixman",
+                                 "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                                 "--socket=" + socketName_, "--debug", "--idle-time=0"},
+        options);
+    ok_ =
+        weston_->ok() &&
+        WaitUntil([&] { return !weston_->Running() || !FirstMatch(runtimeDir_ + "/" + socketName_ + ".lock").empty(); },
+                  20s) &&
+        weston_->Running();
+}
+
+WestonSession::~WestonSession() {
+    weston_.reset();
+    if (!dir_.empty()) RunWith({}, {"rm", "-rf", dir_}, 10s);
+}
+
+std::vector<std::string> WestonSession::ClientEnvironment() const {
+    return {"XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY=" + socketName_, "DISPLAY", "WAYLAND_SOCKET",
+            "OGLW_BACKEND"};
+}
+
+std::optional<Screenshot> WestonSession::TakeScreenshot() const {
+    // The screenshooter writes a PNG named for the time into its folder.
+    const std::string folder = TempPath("shots");
+    mkdir(folder.c_str(), 0755);
+    std::optional<Screenshot> shot;
+    if (RunWith(ClientEnvironment(), {"weston-screenshooter"}, 10s, folder).status == 0) {
+        const std::string png = FirstMatch(folder + "/wayland-screenshot-*.png");
+        const std::string ppm = folder + "/shot.ppm";
+        if (!png.empty() && RunWith({}, {"convert", png, "ppm:" + ppm}, 10s).status == 0)
+            shot = ParsePpm(ReadWholeFile(ppm));
+    }
+    RunWith({}, {"rm", "-rf", folder}, 10s);
+    return shot;
+}
+
+SessionProgram::SessionProgram(const Compositor& session, const std::string& path, const std::vector<std::string>& args,
+                               const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment)
     : outPath_(TempPath("out")), errPath_(TempPath("err")) {
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
