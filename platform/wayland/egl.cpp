@@ -28,22 +28,21 @@
 #define GL_DRAW_FRAMEBUFFER 0x8CA9
 #endif
 
-namespace oglw::plat {
-struct NativeContext {
+namespace oglw::plat::wayland {
+
+struct Context {
     EGLContext context = EGL_NO_CONTEXT;
     int configId = 0;
 };
-}  // namespace oglw::plat
 
-namespace oglw::plat::wayland {
 namespace {
 
 struct Egl {
     EGLDisplay display = EGL_NO_DISPLAY;
     bool started = false;
     std::vector<std::pair<EGLConfig, GLConfig>> configs;
-    NativeWindow* currentWindow = nullptr;
-    NativeContext* currentContext = nullptr;
+    Toplevel* currentWindow = nullptr;
+    Context* currentContext = nullptr;
 };
 
 Egl& E() {
@@ -52,8 +51,8 @@ Egl& E() {
     return *egl;
 }
 
-std::vector<NativeContext*>& Contexts() {
-    static auto* contexts = new std::vector<NativeContext*>;
+std::vector<Context*>& Contexts() {
+    static auto* contexts = new std::vector<Context*>;
     return *contexts;
 }
 
@@ -126,7 +125,7 @@ EGLConfig FindConfig(int id) {
 // -- frame pacing -----------------------------------------------------------
 
 void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
-    static_cast<NativeWindow*>(data)->frameCallback = nullptr;
+    static_cast<Toplevel*>(data)->frameCallback = nullptr;
     wl_callback_destroy(callback);
 }
 
@@ -140,7 +139,7 @@ int FrameWaitMs() {
 }
 
 // A callback no longer waited for goes now; its late answer is dropped.
-void DropFrameCallback(NativeWindow* w) {
+void DropFrameCallback(Toplevel* w) {
     if (w->frameCallback) wl_callback_destroy(w->frameCallback);
     w->frameCallback = nullptr;
 }
@@ -148,7 +147,7 @@ void DropFrameCallback(NativeWindow* w) {
 // Waits until the compositor asks for the window's next frame, or the time
 // is up. Only the frame queue is dispatched: window and input events stay
 // queued for the program's next look at its messages.
-void WaitForFrame(NativeWindow* w) {
+void WaitForFrame(Toplevel* w) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(FrameWaitMs());
     wl_display* d = Conn().display;
@@ -162,7 +161,7 @@ void WaitForFrame(NativeWindow* w) {
     DropFrameCallback(w);
 }
 
-void RequestFrame(NativeWindow* w) {
+void RequestFrame(Toplevel* w) {
     auto* wrapper = static_cast<wl_surface*>(wl_proxy_create_wrapper(w->surface));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), Conn().frameQueue);
     w->frameCallback = wl_surface_frame(wrapper);
@@ -212,7 +211,7 @@ int GLConfigs(GLConfig* configs, int capacity) {
     return (int)all.size();
 }
 
-bool SetWindowGLConfig(NativeWindow* w, const GLConfig& config) {
+bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     if (!WindowAlive(w) || !Start()) return false;
     if (w->eglSurface != EGL_NO_SURFACE) return w->glConfigId == config.id;  // fixed once set
     EGLConfig egl = FindConfig(config.id);
@@ -230,11 +229,11 @@ bool SetWindowGLConfig(NativeWindow* w, const GLConfig& config) {
     return true;
 }
 
-void ResizeWindowGL(NativeWindow* w) {
+void ResizeWindowGL(Toplevel* w) {
     if (w->eglWindow) wl_egl_window_resize(w->eglWindow, w->bufferWidth, w->bufferHeight, 0, 0);
 }
 
-void ReleaseWindowGL(NativeWindow* w) {
+void ReleaseWindowGL(Toplevel* w) {
     Egl& e = E();
     DropFrameCallback(w);
     if (w->eglSurface != EGL_NO_SURFACE) {
@@ -250,7 +249,7 @@ void ReleaseWindowGL(NativeWindow* w) {
     w->eglWindow = nullptr;
 }
 
-NativeContext* CreateContext(NativeWindow*, const GLConfig& config) {
+Context* CreateContext(Toplevel*, const GLConfig& config) {
     if (!Start()) return nullptr;
     EGLConfig egl = FindConfig(config.id);
     if (!egl) return nullptr;
@@ -258,12 +257,12 @@ NativeContext* CreateContext(NativeWindow*, const GLConfig& config) {
     eglBindAPI(EGL_OPENGL_API);
     EGLContext context = eglCreateContext(E().display, egl, EGL_NO_CONTEXT, attribs);
     if (context == EGL_NO_CONTEXT) return nullptr;
-    auto* c = new NativeContext{context, config.id};
+    auto* c = new Context{context, config.id};
     Contexts().push_back(c);
     return c;
 }
 
-void DestroyContext(NativeContext* c) {
+void DestroyContext(Context* c) {
     if (!c) return;
     Egl& e = E();
     auto& all = Contexts();
@@ -279,7 +278,7 @@ void DestroyContext(NativeContext* c) {
     delete c;
 }
 
-bool MakeCurrent(NativeWindow* w, NativeContext* c) {
+bool MakeCurrent(Toplevel* w, Context* c) {
     Egl& e = E();
     if (!Connected() || e.display == EGL_NO_DISPLAY) return false;
     if (!w && !c) {
@@ -296,7 +295,7 @@ bool MakeCurrent(NativeWindow* w, NativeContext* c) {
     return true;
 }
 
-void SwapBuffers(NativeWindow* w) {
+void SwapBuffers(Toplevel* w) {
     Egl& e = E();
     if (!Connected() || !WindowAlive(w) || w->eglSurface == EGL_NO_SURFACE) return;
     // Until the compositor has configured the shown window, no buffer may
@@ -316,7 +315,7 @@ bool SwapControlSupported() {
     return Connected();
 }
 
-bool SetSwapInterval(NativeWindow* w, int interval) {
+bool SetSwapInterval(Toplevel* w, int interval) {
     if (!WindowAlive(w) || interval < 0) return false;
     w->swapInterval = interval;
     if (interval == 0) DropFrameCallback(w);
@@ -334,7 +333,7 @@ void ReleaseGL() {
     Egl& e = E();
     if (e.display != EGL_NO_DISPLAY && Connected()) {
         eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        for (NativeContext* c : Contexts()) {
+        for (Context* c : Contexts()) {
             eglDestroyContext(e.display, c->context);
             delete c;
         }

@@ -38,20 +38,20 @@ Metrics FrameSizes() {
     return m;
 }
 
-bool WantsFrame(const NativeWindow* w) {
+bool WantsFrame(const Toplevel* w) {
     return !w->popup && (w->style & WS_CAPTION) == WS_CAPTION;
 }
 
-int FrameWidth(const NativeWindow* w) {
+int FrameWidth(const Toplevel* w) {
     return w->bufferWidth + 2 * FrameSizes().border;
 }
-int FrameHeight(const NativeWindow* w) {
+int FrameHeight(const Toplevel* w) {
     const Metrics m = FrameSizes();
     return w->bufferHeight + 2 * m.border + m.caption;
 }
 
 // The boxes at the caption's right end, in frame coordinates.
-RECT CloseBoxRect(const NativeWindow* w) {
+RECT CloseBoxRect(const Toplevel* w) {
     const Metrics m = FrameSizes();
     const int size = m.caption - 4;
     const int right = FrameWidth(w) - m.border - 2;
@@ -59,7 +59,7 @@ RECT CloseBoxRect(const NativeWindow* w) {
     return RECT{right - size - 2, top, right, top + size};
 }
 
-RECT MinimizeBoxRect(const NativeWindow* w) {
+RECT MinimizeBoxRect(const Toplevel* w) {
     const RECT close = CloseBoxRect(w);
     const int width = close.right - close.left;
     return RECT{close.left - 2 - width, close.top, close.left - 2, close.bottom};
@@ -69,7 +69,7 @@ bool Inside(const RECT& r, double x, double y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-Part HitTest(const NativeWindow* w, double x, double y) {
+Part HitTest(const Toplevel* w, double x, double y) {
     const Metrics m = FrameSizes();
     if (Inside(CloseBoxRect(w), x, y)) return CloseBox;
     if ((w->style & WS_MINIMIZEBOX) && Inside(MinimizeBoxRect(w), x, y)) return MinimizeBox;
@@ -85,7 +85,7 @@ void DrawBox(CairoCanvas& canvas, const RECT& r, bool pressed) {
         paint::Edge(canvas, r, true);
 }
 
-void Draw(NativeWindow* w) {
+void Draw(Toplevel* w) {
     WindowFrame* f = w->frame;
     const int width = FrameWidth(w), height = FrameHeight(w);
     ShmBuffer* buffer = f->pool.Acquire(width, height);
@@ -116,7 +116,7 @@ void Draw(NativeWindow* w) {
     buffer->Show(f->surface);
 }
 
-void CreateOwnFrame(NativeWindow* w) {
+void CreateOwnFrame(Toplevel* w) {
     Connection& c = Conn();
     if (w->frame || !c.subcompositor || !WantsFrame(w)) return;
     auto* f = new WindowFrame;
@@ -130,7 +130,7 @@ void CreateOwnFrame(NativeWindow* w) {
     w->frame = f;
 }
 
-void DestroyOwnFrame(NativeWindow* w) {
+void DestroyOwnFrame(Toplevel* w) {
     WindowFrame* f = w->frame;
     if (!f) return;
     ForgetSurfaceInput(f->surface);
@@ -142,7 +142,7 @@ void DestroyOwnFrame(NativeWindow* w) {
 }
 
 void OnDecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, uint32_t mode) {
-    auto* w = static_cast<NativeWindow*>(data);
+    auto* w = static_cast<Toplevel*>(data);
     w->serverFrame = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
     if (w->serverFrame || !WantsFrame(w))
         DestroyOwnFrame(w);
@@ -154,7 +154,7 @@ const zxdg_toplevel_decoration_v1_listener kDecorationListener = {OnDecorationCo
 
 }  // namespace
 
-void StartFrame(NativeWindow* w) {
+void StartFrame(Toplevel* w) {
     Connection& c = Conn();
     w->serverFrame = false;
     if (c.decorationManager) {
@@ -168,14 +168,14 @@ void StartFrame(NativeWindow* w) {
     CreateOwnFrame(w);
 }
 
-void StopFrame(NativeWindow* w) {
+void StopFrame(Toplevel* w) {
     DestroyOwnFrame(w);
     if (w->decoration) zxdg_toplevel_decoration_v1_destroy(w->decoration);
     w->decoration = nullptr;
     w->serverFrame = false;
 }
 
-void FrameOffset(const NativeWindow* w, int* x, int* y) {
+void FrameOffset(const Toplevel* w, int* x, int* y) {
     *x = *y = 0;
     if (!w->frame || w->fullscreen) return;
     const Metrics m = FrameSizes();
@@ -183,7 +183,7 @@ void FrameOffset(const NativeWindow* w, int* x, int* y) {
     *y = m.border + m.caption;
 }
 
-void FrameConfigured(NativeWindow* w) {
+void FrameConfigured(Toplevel* w) {
     if (!w->frame || !w->xdgSurface) return;
     int x = 0, y = 0;
     FrameOffset(w, &x, &y);
@@ -199,14 +199,14 @@ void FrameConfigured(NativeWindow* w) {
     Draw(w);
 }
 
-void FramePointerMotion(NativeWindow* w, double x, double y) {
+void FramePointerMotion(Toplevel* w, double x, double y) {
     if (!w->enabled || !w->frame) return;
     int fx = 0, fy = 0;
     FrameOffset(w, &fx, &fy);
     InputPointerMotion(w->handle, (int)x - fx, (int)y - fy, false);
 }
 
-void FramePointerButton(NativeWindow* w, int button, bool down, double x, double y, uint32_t serial) {
+void FramePointerButton(Toplevel* w, int button, bool down, double x, double y, uint32_t serial) {
     WindowFrame* f = w->frame;
     if (!f || button != 0 || !w->enabled) return;
     const Part part = HitTest(w, x, y);
@@ -238,7 +238,7 @@ void FramePointerButton(NativeWindow* w, int button, bool down, double x, double
     }
 }
 
-void FramePointerLeave(NativeWindow* w) {
+void FramePointerLeave(Toplevel* w) {
     if (w->frame && w->frame->pressedPart) {
         w->frame->pressedPart = None;
         Draw(w);

@@ -9,7 +9,7 @@
 
 namespace oglw::plat::wayland {
 
-void UpdateIdleInhibit(NativeWindow* w) {
+void UpdateIdleInhibit(Toplevel* w) {
     Connection& c = Conn();
     const bool foreground = w->toplevel && w->focused;
     if (!foreground) {

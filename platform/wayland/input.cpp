@@ -43,7 +43,7 @@ struct Seat {
     bool discreteThisFrame = false;
 
     Keymap keymap;
-    NativeWindow* keyboardWindow = nullptr;
+    Toplevel* keyboardWindow = nullptr;
     std::vector<int> heldDik;  // DirectInput codes reported down
 
     // Key repeat of window keys, as the compositor's settings give it.
@@ -131,7 +131,7 @@ int ButtonIndex(uint32_t button) {
 
 // Where the pointer is in its window's client area; false when it is not
 // over a window's client area or the combo's list.
-bool PointerInClient(NativeWindow** window, int* x, int* y) {
+bool PointerInClient(Toplevel** window, int* x, int* y) {
     Seat& s = S();
     SurfaceRole* role = RoleOf(s.pointerSurface);
     if (!role || !WindowAlive(role->window)) return false;
@@ -147,10 +147,10 @@ void ReportPointerMotion() {
     Seat& s = S();
     SurfaceRole* role = RoleOf(s.pointerSurface);
     if (!role) return;
-    NativeWindow* w = nullptr;
+    Toplevel* w = nullptr;
     int x = 0, y = 0;
     if (role->kind == SurfaceRole::Frame) {
-        NativeWindow* owner = role->window;
+        Toplevel* owner = role->window;
         const double fx = s.pointerX, fy = s.pointerY;
         WindowEvent([owner, fx, fy] {
             if (WindowAlive(owner)) FramePointerMotion(owner, fx, fy);
@@ -177,7 +177,7 @@ void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
     SurfaceRole* role = RoleOf(surface);
     if (surface == s.pointerSurface) s.pointerSurface = nullptr;
     if (!role || !WindowAlive(role->window)) return;
-    NativeWindow* w = role->window;
+    Toplevel* w = role->window;
     if (role->kind == SurfaceRole::Frame) {
         WindowEvent([w] {
             if (WindowAlive(w)) FramePointerLeave(w);
@@ -214,10 +214,10 @@ void OnPointerButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t but
     if (index > 2) return;
     SurfaceRole* role = RoleOf(s.pointerSurface);
     if (!role || !WindowAlive(role->window)) return;
-    NativeWindow* w = nullptr;
+    Toplevel* w = nullptr;
     int x = 0, y = 0;
     if (role->kind == SurfaceRole::Frame) {
-        NativeWindow* owner = role->window;
+        Toplevel* owner = role->window;
         const double fx = s.pointerX, fy = s.pointerY;
         WindowEvent([owner, index, down, fx, fy, serial] {
             if (WindowAlive(owner)) FramePointerButton(owner, index, down, fx, fy, serial);
@@ -298,7 +298,7 @@ void RawKey(xkb_keycode_t keycode, bool down) {
 
 void WindowKey(xkb_keycode_t keycode, bool down) {
     Seat& s = S();
-    NativeWindow* w = s.keyboardWindow;
+    Toplevel* w = s.keyboardWindow;
     if (!WindowAlive(w) || !w->enabled) return;
     const int vk = s.keymap.VirtualKey(keycode);
     if (!vk) return;
@@ -471,7 +471,7 @@ void SetCursorVisible(bool visible) {
     Flush();
 }
 
-void ForgetWindowInput(NativeWindow* w) {
+void ForgetWindowInput(Toplevel* w) {
     Seat& s = S();
     if (s.keyboardWindow == w) {
         s.keyboardWindow = nullptr;

@@ -65,7 +65,7 @@ int Height(const RECT& r) {
 
 class DropDownPopup {
 public:
-    explicit DropDownPopup(NativeWindow* owner) : owner_(owner) { role_ = SurfaceRole{SurfaceRole::Popup, owner}; }
+    explicit DropDownPopup(Toplevel* owner) : owner_(owner) { role_ = SurfaceRole{SurfaceRole::Popup, owner}; }
     ~DropDownPopup() { Destroy(); }
     DropDownPopup(const DropDownPopup&) = delete;
     DropDownPopup& operator=(const DropDownPopup&) = delete;
@@ -167,7 +167,7 @@ private:
 
     static constexpr xdg_popup_listener kPopupListener = {OnPopupConfigure, OnPopupDone, OnPopupRepositioned};
 
-    NativeWindow* owner_;
+    Toplevel* owner_;
     SurfaceRole role_;
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
@@ -188,7 +188,7 @@ struct WindowPaint {
     std::unique_ptr<DropDownPopup> popup;
 };
 
-void PaintWindow(NativeWindow* w, const PaintFont& font, const PaintItem* items, int count) {
+void PaintWindow(Toplevel* w, const PaintFont& font, const PaintItem* items, int count) {
     if (!WindowAlive(w) || !Connected()) return;
     if (!w->paint) w->paint = new WindowPaint;
     w->paint->list.Store(font, items, count);
@@ -198,7 +198,7 @@ void PaintWindow(NativeWindow* w, const PaintFont& font, const PaintItem* items,
 // A shown window without GL shows its paint list, or until it has one the
 // black of an X window's background: a surface shows nothing, and its
 // window is not on the screen, until a buffer is attached.
-void PresentPaint(NativeWindow* w) {
+void PresentPaint(Toplevel* w) {
     if (!w->paint && w->eglSurface == EGL_NO_SURFACE) w->paint = new WindowPaint;
     WindowPaint* paint = w->paint;
     if (!paint) return;
@@ -223,12 +223,12 @@ void PresentPaint(NativeWindow* w) {
     Flush();
 }
 
-void ForgetPaint(NativeWindow* w) {
+void ForgetPaint(Toplevel* w) {
     delete w->paint;
     w->paint = nullptr;
 }
 
-bool PopupToClient(NativeWindow* owner, double sx, double sy, int* x, int* y) {
+bool PopupToClient(Toplevel* owner, double sx, double sy, int* x, int* y) {
     return WindowAlive(owner) && owner->paint && owner->paint->popup && owner->paint->popup->ToOwner(sx, sy, x, y);
 }
 

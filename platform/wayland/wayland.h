@@ -27,27 +27,27 @@ struct zwp_idle_inhibitor_v1;
 struct xdg_activation_v1;
 struct wl_egl_window;
 
-namespace oglw::plat {
+// The seam's NativeWindow and NativeContext are each backend's own types in
+// disguise; here they are Toplevel and Context, converted at the table
+// (wayland_backend.cpp), so that no two backends define one type twice.
+namespace oglw::plat::wayland {
 
-struct NativeWindow;
-
-namespace wayland {
+struct Toplevel;
 struct WindowPaint;  // paint.cpp: the drawn paint list and the combo's pop-up
 struct WindowFrame;  // frame.cpp: the frame we draw when the compositor draws none
 
 // What a surface of ours is, from its user data.
 struct SurfaceRole {
     enum Kind { Window, Popup, Frame } kind = Window;
-    NativeWindow* window = nullptr;
+    Toplevel* window = nullptr;
 };
-}  // namespace wayland
 
 // One Win32 top-level window: a wl_surface whose whole extent is the client
 // area, given the xdg toplevel role while it is shown.
-struct NativeWindow {
+struct Toplevel {
     HWND handle = nullptr;
     wl_surface* surface = nullptr;
-    wayland::SurfaceRole role;
+    SurfaceRole role;
     wp_viewport* viewport = nullptr;  // scales the buffer of a full-screen window
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
@@ -81,11 +81,12 @@ struct NativeWindow {
     int swapInterval = 1;
     wl_callback* frameCallback = nullptr;  // the compositor's go-ahead for the next frame
 
-    wayland::WindowPaint* paint = nullptr;
-    wayland::WindowFrame* frame = nullptr;
+    WindowPaint* paint = nullptr;
+    WindowFrame* frame = nullptr;
 };
 
-namespace wayland {
+// A rendering context.
+struct Context;
 
 // One output: its current mode in pixels.
 struct Output {
@@ -156,33 +157,33 @@ bool SetMode(const DisplayMode& mode);
 void ForgetEmulatedMode();
 
 // -- windows (windows.cpp) -------------------------------------------------
-NativeWindow* CreateNativeWindow(const WindowDesc& desc);
-void DestroyNativeWindow(NativeWindow* window);
-void SetWindowTitle(NativeWindow* window, const char* title);
-void SetWindowClientRect(NativeWindow* window, const RECT& client);
-void ShowNativeWindow(NativeWindow* window, bool visible);
-void MinimizeWindow(NativeWindow* window);
-void RestoreWindow(NativeWindow* window);
-void RaiseWindow(NativeWindow* window, bool topmost);
-void LowerWindow(NativeWindow* window);
-void FocusWindow(NativeWindow* window);
-void SetWindowEnabled(NativeWindow* window, bool enabled);
+Toplevel* CreateNativeWindow(const WindowDesc& desc);
+void DestroyNativeWindow(Toplevel* window);
+void SetWindowTitle(Toplevel* window, const char* title);
+void SetWindowClientRect(Toplevel* window, const RECT& client);
+void ShowNativeWindow(Toplevel* window, bool visible);
+void MinimizeWindow(Toplevel* window);
+void RestoreWindow(Toplevel* window);
+void RaiseWindow(Toplevel* window, bool topmost);
+void LowerWindow(Toplevel* window);
+void FocusWindow(Toplevel* window);
+void SetWindowEnabled(Toplevel* window, bool enabled);
 void DestroyAllWindows();
-void ForEachWindow(const std::function<void(NativeWindow*)>& fn);
+void ForEachWindow(const std::function<void(Toplevel*)>& fn);
 // The emulated screen changed size: full-screen states follow.
 void ScreenChanged();
 // Whether `window` still exists (procedures run from an event may destroy it).
-bool WindowAlive(const NativeWindow* window);
+bool WindowAlive(const Toplevel* window);
 // Surface-local coordinates to client coordinates (a full-screen window's
 // buffer is scaled to the output).
-void SurfaceToClient(const NativeWindow* window, double sx, double sy, int* x, int* y);
+void SurfaceToClient(const Toplevel* window, double sx, double sy, int* x, int* y);
 
 // -- input (input.cpp) ------------------------------------------------------
 void BindSeat(wl_registry* registry, uint32_t name, uint32_t version);
 void ReleaseSeat();
 void SetCursorVisible(bool visible);
 // The window, or one surface, is going: the seat forgets it as a focus.
-void ForgetWindowInput(NativeWindow* window);
+void ForgetWindowInput(Toplevel* window);
 void ForgetSurfaceInput(wl_surface* surface);
 // Runs the window events the seat saw while raw input alone was handled.
 void RunDeferredWindowInput();
@@ -204,41 +205,40 @@ void PollRawInput();
 
 // -- OpenGL (egl.cpp) -----------------------------------------------------------
 int GLConfigs(GLConfig* configs, int capacity);
-bool SetWindowGLConfig(NativeWindow* window, const GLConfig& config);
-void ResizeWindowGL(NativeWindow* window);
-void ReleaseWindowGL(NativeWindow* window);
-NativeContext* CreateContext(NativeWindow* window, const GLConfig& config);
-void DestroyContext(NativeContext* context);
-bool MakeCurrent(NativeWindow* window, NativeContext* context);
-void SwapBuffers(NativeWindow* window);
+bool SetWindowGLConfig(Toplevel* window, const GLConfig& config);
+void ResizeWindowGL(Toplevel* window);
+void ReleaseWindowGL(Toplevel* window);
+Context* CreateContext(Toplevel* window, const GLConfig& config);
+void DestroyContext(Context* context);
+bool MakeCurrent(Toplevel* window, Context* context);
+void SwapBuffers(Toplevel* window);
 bool SwapControlSupported();
-bool SetSwapInterval(NativeWindow* window, int interval);
+bool SetSwapInterval(Toplevel* window, int interval);
 void* GLProcAddress(const char* name);
 void ReleaseGL();
 
 // -- painting (paint.cpp) ---------------------------------------------------------
-void PaintWindow(NativeWindow* window, const PaintFont& font, const PaintItem* items, int count);
+void PaintWindow(Toplevel* window, const PaintFont& font, const PaintItem* items, int count);
 // Shows the last paint again (after a configure).
-void PresentPaint(NativeWindow* window);
-void ForgetPaint(NativeWindow* window);
+void PresentPaint(Toplevel* window);
+void ForgetPaint(Toplevel* window);
 // Owner client coordinates of a point on the open combo list's popup.
-bool PopupToClient(NativeWindow* owner, double sx, double sy, int* x, int* y);
+bool PopupToClient(Toplevel* owner, double sx, double sy, int* x, int* y);
 
 // -- the frame (frame.cpp) ------------------------------------------------------
 // Asks the compositor for its frame, or draws ours where it has none.
-void StartFrame(NativeWindow* window);
-void StopFrame(NativeWindow* window);
+void StartFrame(Toplevel* window);
+void StopFrame(Toplevel* window);
 // The client area's offset inside the window geometry (our frame's size).
-void FrameOffset(const NativeWindow* window, int* x, int* y);
-void FrameConfigured(NativeWindow* window);
+void FrameOffset(const Toplevel* window, int* x, int* y);
+void FrameConfigured(Toplevel* window);
 // Pointer input over our frame.
-void FramePointerMotion(NativeWindow* window, double x, double y);
-void FramePointerButton(NativeWindow* window, int button, bool down, double x, double y, uint32_t serial);
-void FramePointerLeave(NativeWindow* window);
+void FramePointerMotion(Toplevel* window, double x, double y);
+void FramePointerButton(Toplevel* window, int button, bool down, double x, double y, uint32_t serial);
+void FramePointerLeave(Toplevel* window);
 
 // -- the screen saver (idle.cpp) -------------------------------------------------
 // The window became the foreground or stopped being it.
-void UpdateIdleInhibit(NativeWindow* window);
+void UpdateIdleInhibit(Toplevel* window);
 
-}  // namespace wayland
-}  // namespace oglw::plat
+}  // namespace oglw::plat::wayland

@@ -19,9 +19,9 @@
 namespace oglw::plat::wayland {
 namespace {
 
-std::vector<NativeWindow*>& Windows() {
+std::vector<Toplevel*>& Windows() {
     // Never destroyed: the exit-time teardown still walks it.
-    static auto* windows = new std::vector<NativeWindow*>;
+    static auto* windows = new std::vector<Toplevel*>;
     return *windows;
 }
 
@@ -34,26 +34,26 @@ struct PendingConfigure {
 
 struct ActivationRequest {
     xdg_activation_token_v1* token = nullptr;
-    NativeWindow* window = nullptr;
+    Toplevel* window = nullptr;
 };
 std::vector<ActivationRequest>& ActivationRequests() {
     static auto* requests = new std::vector<ActivationRequest>;
     return *requests;
 }
 
-std::vector<std::pair<NativeWindow*, PendingConfigure>>& Pending() {
-    static auto* pending = new std::vector<std::pair<NativeWindow*, PendingConfigure>>;
+std::vector<std::pair<Toplevel*, PendingConfigure>>& Pending() {
+    static auto* pending = new std::vector<std::pair<Toplevel*, PendingConfigure>>;
     return *pending;
 }
 
-PendingConfigure& PendingFor(NativeWindow* w) {
+PendingConfigure& PendingFor(Toplevel* w) {
     for (auto& [window, p] : Pending())
         if (window == w) return p;
     Pending().emplace_back(w, PendingConfigure{});
     return Pending().back().second;
 }
 
-void DropPending(NativeWindow* w) {
+void DropPending(Toplevel* w) {
     auto& all = Pending();
     all.erase(std::remove_if(all.begin(), all.end(), [&](auto& p) { return p.first == w; }), all.end());
 }
@@ -65,14 +65,14 @@ int Height(const RECT& r) {
     return (int)(r.bottom - r.top);
 }
 
-bool CoversScreen(const NativeWindow* w) {
+bool CoversScreen(const Toplevel* w) {
     int sw = 0, sh = 0;
     ScreenSize(&sw, &sh);
     return w->client.left <= 0 && w->client.top <= 0 && w->client.right >= sw && w->client.bottom >= sh &&
            Width(w->client) > 0 && Height(w->client) > 0;
 }
 
-void SetSizeLimits(NativeWindow* w) {
+void SetSizeLimits(Toplevel* w) {
     if (!w->toplevel) return;
     if (w->fixedSize && !w->fullscreen) {
         xdg_toplevel_set_min_size(w->toplevel, w->bufferWidth, w->bufferHeight);
@@ -86,7 +86,7 @@ void SetSizeLimits(NativeWindow* w) {
 // The surface's size on the screen: the buffer's, or for a full-screen
 // window the largest size of the buffer's shape the output holds (the
 // compositor centres it and fills the rest with black).
-void UpdateViewport(NativeWindow* w, bool fullscreenConfigured) {
+void UpdateViewport(Toplevel* w, bool fullscreenConfigured) {
     int width = w->bufferWidth, height = w->bufferHeight;
     if (fullscreenConfigured && w->configuredWidth > 0 && w->configuredHeight > 0) {
         const double scale =
@@ -106,7 +106,7 @@ void UpdateViewport(NativeWindow* w, bool fullscreenConfigured) {
         wp_viewport_set_destination(w->viewport, width, height);
 }
 
-void ApplyFullscreen(NativeWindow* w) {
+void ApplyFullscreen(Toplevel* w) {
     const bool want = w->popup && CoversScreen(w);
     if (want == w->fullscreen) return;
     w->fullscreen = want;
@@ -119,7 +119,7 @@ void ApplyFullscreen(NativeWindow* w) {
 }
 
 void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
-    PendingConfigure& p = PendingFor(static_cast<NativeWindow*>(data));
+    PendingConfigure& p = PendingFor(static_cast<Toplevel*>(data));
     p.width = width;
     p.height = height;
     p.activated = p.fullscreen = false;
@@ -131,7 +131,7 @@ void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t heigh
 }
 
 void OnToplevelClose(void* data, xdg_toplevel*) {
-    auto* w = static_cast<NativeWindow*>(data);
+    auto* w = static_cast<Toplevel*>(data);
     if (w->enabled) InputWindowCloseRequest(w->handle);
 }
 
@@ -146,7 +146,7 @@ const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevel
 // window procedures for each report, which may change or destroy the window,
 // so the record is looked at again after each.
 void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
-    auto* w = static_cast<NativeWindow*>(data);
+    auto* w = static_cast<Toplevel*>(data);
     xdg_surface_ack_configure(surface, serial);
     const PendingConfigure p = PendingFor(w);
     const bool first = !w->configured;
@@ -196,7 +196,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
 
 const xdg_surface_listener kSurfaceListener = {OnSurfaceConfigure};
 
-void CreateRole(NativeWindow* w) {
+void CreateRole(Toplevel* w) {
     Connection& c = Conn();
     w->xdgSurface = xdg_wm_base_get_xdg_surface(c.wmBase, w->surface);
     xdg_surface_add_listener(w->xdgSurface, &kSurfaceListener, w);
@@ -215,7 +215,7 @@ void CreateRole(NativeWindow* w) {
     Flush();
 }
 
-void DestroyRole(NativeWindow* w) {
+void DestroyRole(Toplevel* w) {
     if (!w->xdgSurface) return;
     StopFrame(w);
     w->activated = false;
@@ -233,7 +233,7 @@ void DestroyRole(NativeWindow* w) {
 }
 
 void OnActivationToken(void* data, xdg_activation_token_v1* token, const char* name) {
-    auto* w = static_cast<NativeWindow*>(data);
+    auto* w = static_cast<Toplevel*>(data);
     auto& all = ActivationRequests();
     all.erase(std::remove_if(all.begin(), all.end(), [&](const ActivationRequest& r) { return r.token == token; }),
               all.end());
@@ -245,25 +245,25 @@ const xdg_activation_token_v1_listener kTokenListener = {OnActivationToken};
 
 }  // namespace
 
-bool WindowAlive(const NativeWindow* w) {
+bool WindowAlive(const Toplevel* w) {
     const auto& all = Windows();
     return w && std::find(all.begin(), all.end(), w) != all.end();
 }
 
-void ForEachWindow(const std::function<void(NativeWindow*)>& fn) {
-    for (NativeWindow* w : std::vector<NativeWindow*>(Windows()))
+void ForEachWindow(const std::function<void(Toplevel*)>& fn) {
+    for (Toplevel* w : std::vector<Toplevel*>(Windows()))
         if (WindowAlive(w)) fn(w);
 }
 
-void SurfaceToClient(const NativeWindow* w, double sx, double sy, int* x, int* y) {
+void SurfaceToClient(const Toplevel* w, double sx, double sy, int* x, int* y) {
     *x = (int)(sx * w->bufferWidth / std::max(1, w->surfaceWidth));
     *y = (int)(sy * w->bufferHeight / std::max(1, w->surfaceHeight));
 }
 
-NativeWindow* CreateNativeWindow(const WindowDesc& desc) {
+Toplevel* CreateNativeWindow(const WindowDesc& desc) {
     Connection& c = Conn();
     if (!Connected()) return nullptr;
-    auto* w = new NativeWindow;
+    auto* w = new Toplevel;
     w->handle = desc.handle;
     w->surface = wl_compositor_create_surface(c.compositor);
     if (!w->surface) {
@@ -286,7 +286,7 @@ NativeWindow* CreateNativeWindow(const WindowDesc& desc) {
     return w;
 }
 
-void DestroyNativeWindow(NativeWindow* w) {
+void DestroyNativeWindow(Toplevel* w) {
     if (!WindowAlive(w)) return;
     auto& all = Windows();
     all.erase(std::remove(all.begin(), all.end(), w), all.end());
@@ -312,7 +312,7 @@ void DestroyAllWindows() {
     ActivationRequests().clear();
 }
 
-void SetWindowTitle(NativeWindow* w, const char* title) {
+void SetWindowTitle(Toplevel* w, const char* title) {
     if (!WindowAlive(w)) return;
     w->title = title ? title : "";
     if (w->toplevel) xdg_toplevel_set_title(w->toplevel, AnsiToUtf8(w->title.c_str()).c_str());
@@ -320,7 +320,7 @@ void SetWindowTitle(NativeWindow* w, const char* title) {
     Flush();
 }
 
-void SetWindowClientRect(NativeWindow* w, const RECT& client) {
+void SetWindowClientRect(Toplevel* w, const RECT& client) {
     if (!WindowAlive(w)) return;
     w->client = client;
     // An empty window (a full-screen one sent away) keeps its buffers: a
@@ -339,14 +339,14 @@ void SetWindowClientRect(NativeWindow* w, const RECT& client) {
 }
 
 void ScreenChanged() {
-    ForEachWindow([](NativeWindow* w) {
+    ForEachWindow([](Toplevel* w) {
         ApplyFullscreen(w);
         UpdateViewport(w, w->fullscreen);
     });
     Flush();
 }
 
-void ShowNativeWindow(NativeWindow* w, bool visible) {
+void ShowNativeWindow(Toplevel* w, bool visible) {
     if (!WindowAlive(w) || w->shown == visible) return;
     w->shown = visible;
     if (visible) {
@@ -358,7 +358,7 @@ void ShowNativeWindow(NativeWindow* w, bool visible) {
     }
 }
 
-void MinimizeWindow(NativeWindow* w) {
+void MinimizeWindow(Toplevel* w) {
     if (!WindowAlive(w)) return;
     w->minimized = true;
     if (w->toplevel) xdg_toplevel_set_minimized(w->toplevel);
@@ -367,20 +367,20 @@ void MinimizeWindow(NativeWindow* w) {
 
 // Nothing brings a minimised window back but the compositor; activating it
 // is the request that comes closest.
-void RestoreWindow(NativeWindow* w) {
+void RestoreWindow(Toplevel* w) {
     if (!WindowAlive(w)) return;
     w->minimized = false;
     FocusWindow(w);
 }
 
 // Stacking is the compositor's: a client can neither raise nor lower.
-void RaiseWindow(NativeWindow*, bool) {}
-void LowerWindow(NativeWindow*) {}
+void RaiseWindow(Toplevel*, bool) {}
+void LowerWindow(Toplevel*) {}
 
 // Asks the compositor to activate the window, with the user's latest input
 // as the reason; a compositor may refuse, as focus-stealing rules allow. A
 // window being mapped needs no asking: new windows get the focus.
-void FocusWindow(NativeWindow* w) {
+void FocusWindow(Toplevel* w) {
     Connection& c = Conn();
     if (!WindowAlive(w) || !w->toplevel || !w->configured || w->activated || !c.activation) return;
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(c.activation);
@@ -393,7 +393,7 @@ void FocusWindow(NativeWindow* w) {
     Flush();
 }
 
-void SetWindowEnabled(NativeWindow* w, bool enabled) {
+void SetWindowEnabled(Toplevel* w, bool enabled) {
     if (WindowAlive(w)) w->enabled = enabled;
 }
 
