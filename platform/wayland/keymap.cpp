@@ -5,7 +5,7 @@
 // standard keyboard instead.
 #include "keymap.h"
 
-#include "x11/keys.h"
+#include "shared/keys.h"
 
 namespace oglw::plat::wayland {
 
@@ -49,7 +49,7 @@ int Keymap::VirtualKey(xkb_keycode_t keycode) const {
     if (!state_) return 0;
     const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
     if (layout == XKB_LAYOUT_INVALID) return 0;
-    return x11::VirtualKeyFromKeysym(BaseSym(keymap_, keycode, layout));
+    return VirtualKeyFromKeysym(BaseSym(keymap_, keycode, layout));
 }
 
 xkb_keycode_t Keymap::StandardKeyFor(xkb_keysym_t sym) {
@@ -67,11 +67,11 @@ xkb_keycode_t Keymap::StandardKeyFor(xkb_keysym_t sym) {
 
 int Keymap::DirectInputCode(xkb_keycode_t keycode) {
     if (!state_) return 0;
-    if (evdevCodes_) return x11::DikFromXKeycode(keycode);
+    if (evdevCodes_) return DikFromXKeycode(keycode);
     const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
     if (layout == XKB_LAYOUT_INVALID) return 0;
     const xkb_keycode_t standard = StandardKeyFor(BaseSym(keymap_, keycode, layout));
-    return standard ? x11::DikFromXKeycode(standard) : 0;
+    return standard ? DikFromXKeycode(standard) : 0;
 }
 
 bool Keymap::Repeats(xkb_keycode_t keycode) const {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
+#include "shared/keys.h"
 #include "paint.h"
 #include "shared/ansi_text.h"
 #include "x11.h"

@@ -7,7 +7,7 @@
 #include "dinput.h"
 #include "win32.h"
 
-namespace oglw::plat::x11 {
+namespace oglw::plat {
 namespace {
 
 struct KeysymVk {
@@ -88,4 +88,4 @@ int DikFromXKeycode(unsigned keycode) {
     return 0;
 }
 
-}  // namespace oglw::plat::x11
+}  // namespace oglw::plat
