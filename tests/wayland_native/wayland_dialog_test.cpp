@@ -132,6 +132,19 @@ TEST_F(DialogOnWayland, TheListOpensPastTheDialogsEdgeAndTheKeysPickFromIt) {
     EXPECT_EQ(Finish(), "result 2 fullScreen 1 vsync 1 multisample 1 sampleCount 6\n");
 }
 
+// Wayland leaves key repeat to the client: a held arrow in the combo box
+// steps on by itself after the compositor's delay, to the last item.
+TEST_F(DialogOnWayland, AHeldArrowRepeatsAtTheCompositorsRate) {
+    Start(DialogApp());
+    Keys({"Tab", "Tab", "Tab"});
+    {
+        std::unique_ptr<Child> held = sway.HoldKey("Down");
+        std::this_thread::sleep_for(1500ms);  // 600 ms of delay, then 25 a second
+    }
+    Keys({"Return"});
+    EXPECT_EQ(Finish(), "result 2 fullScreen 1 vsync 1 multisample 1 sampleCount 8\n");
+}
+
 TEST_F(DialogOnWayland, AWaitingDialogUsesNoProcessorTimeAndEscapeEndsItWithResultOne) {
     Start(DialogApp());
     std::chrono::milliseconds before = program->CpuTime();
