@@ -7,10 +7,12 @@
 // per entry. An entry a backend leaves null is "unsupported": the core falls
 // back (no mode switch, no swap control, nothing drawn) instead of failing.
 //
-// Two backends exist: x11/ (the real desktop) and headless/ (a scripted
-// virtual desktop with real Mesa rendering). The core calls the installed one
-// through `Backend()`; the X11 backend is installed on first use unless a
-// program installed another first (the headless script API does).
+// Three backends exist: x11/ and wayland/ (the real desktops) and headless/
+// (a scripted virtual desktop with real Mesa rendering). The core calls the
+// installed one through `Backend()`; unless a program installed one first
+// (the headless script API does), the first use installs the one that
+// OGLW_BACKEND names ("x11", "wayland", "headless"), or else Wayland in a
+// Wayland session without an X display, or else X11.
 #pragma once
 
 #include <cstdint>
@@ -151,13 +153,15 @@ struct BackendFunctions {
     // and keeps it from starting when the program says no.
 };
 
-// The installed backend. Installs the X11 backend on first use when none
-// was installed.
+// The installed backend. Installs the chosen one (above) on first use when
+// none was installed.
 const BackendFunctions& Backend();
 // Installs `backend`; returns false (and changes nothing) when another one is
 // already in use. `backend` must outlive the program.
 bool InstallBackend(const BackendFunctions* backend);
 const BackendFunctions& X11Backend();
+const BackendFunctions& WaylandBackend();
+const BackendFunctions& HeadlessBackend();  // the headless desktop, unscripted
 
 // ---------------------------------------------------------------------------
 // What the core offers a backend: native events, reported as they happen.

@@ -9,7 +9,8 @@ OGLW_PACKAGES=(
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick valgrind
   xserver-xorg-core xserver-xorg-video-dummy
-  sway xwayland wtype grim libwayland-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev
+  sway xwayland wtype grim jq weston
 )
 
 # Installs whichever of OGLW_PACKAGES are missing (apt-get update first).

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "backend_state.h"
 
@@ -32,6 +33,23 @@ void TerminateAtExit() {
     s.started = false;
 }
 
+// The backend a program gets when it installed none. A name the layer does
+// not know ends the program with one line saying so.
+const BackendFunctions* ChosenBackend() {
+    const char* name = std::getenv("OGLW_BACKEND");
+    if (name && *name) {
+        if (std::strcmp(name, "x11") == 0) return &X11Backend();
+        if (std::strcmp(name, "wayland") == 0) return &WaylandBackend();
+        if (std::strcmp(name, "headless") == 0) return &HeadlessBackend();
+        std::fprintf(stderr, "oglw: OGLW_BACKEND names no backend: \"%s\" (x11, wayland, headless)\n", name);
+        std::exit(1);
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    if (wayland && *wayland && !(x && *x)) return &WaylandBackend();
+    return &X11Backend();
+}
+
 // The backend is started on its first use, so a program that never opens a
 // window never connects to the display. Without a display there is nothing
 // this layer can do: the program ends with one line saying so.
@@ -48,7 +66,7 @@ void Start(BackendSlot& s) {
 
 const BackendFunctions& Backend() {
     BackendSlot& s = Slot();
-    if (!s.installed) s.installed = &X11Backend();
+    if (!s.installed) s.installed = ChosenBackend();
     if (!s.started) Start(s);
     return *s.installed;
 }
@@ -62,7 +80,7 @@ bool InstallBackend(const BackendFunctions* backend) {
 
 bool TryStartBackend() {
     BackendSlot& s = Slot();
-    if (!s.installed) s.installed = &X11Backend();
+    if (!s.installed) s.installed = ChosenBackend();
     if (s.started) return !s.lost;
     if (s.installed->init && !s.installed->init()) return false;
     s.started = true;

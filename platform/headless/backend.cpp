@@ -262,3 +262,11 @@ const plat::BackendFunctions& HeadlessBackend() {
 }
 
 }  // namespace oglw::headless
+
+namespace oglw::plat {
+
+const BackendFunctions& HeadlessBackend() {
+    return headless::HeadlessBackend();
+}
+
+}  // namespace oglw::plat

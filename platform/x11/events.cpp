@@ -9,7 +9,7 @@
 #include <cmath>
 #include <map>
 
-#include "keys.h"
+#include "shared/keys.h"
 #include "x11.h"
 
 namespace oglw::plat::x11 {

@@ -73,7 +73,7 @@ void PaintX11Window(NativeWindow* window, const PaintFont& font, const PaintItem
             list = &items[i];
             continue;
         }
-        x11::DrawItem(paint.canvas, items[i]);
+        paint::DrawItem(paint.canvas, items[i]);
     }
     GC gc = DefaultGC(conn.display, conn.screen);
     XCopyArea(conn.display, paint.buffer, window->xwindow, gc, 0, 0, (unsigned)width, (unsigned)height, 0, 0);

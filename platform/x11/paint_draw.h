@@ -1,33 +1,20 @@
-// The drawing primitives of controls: a canvas over one X drawable with its
-// Xft font, and one procedure per kind of paint item.
+// The drawing primitives of controls on X11: a canvas over one X drawable
+// with its Xft fonts. The controls' layout is the shared painter's.
 #pragma once
 
 #include <X11/Xft/Xft.h>
 
 #include <string>
 
+#include "shared/control_paint.h"
 #include "x11.h"
 
 namespace oglw::plat::x11 {
 
-// Colours of the classic desktop scheme, 0xRRGGBB.
-enum : uint32_t {
-    kFace = 0xF0F0F0,       // button face, dialog background
-    kHighlight = 0xFFFFFF,  // lit edge
-    kLight = 0xE3E3E3,      // inner lit edge
-    kShadow = 0xA0A0A0,     // inner shadow edge
-    kDarkShadow = 0x696969,
-    kText = 0x000000,
-    kGrayText = 0x6D6D6D,
-    kWindow = 0xFFFFFF,     // field and list background
-    kSelection = 0x0078D7,  // highlighted list row
-    kSelectionText = 0xFFFFFF,
-};
-
-class Canvas {
+class Canvas : public paint::Canvas {
 public:
     Canvas() = default;
-    ~Canvas();
+    ~Canvas() override;
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -37,25 +24,21 @@ public:
     // Opens the Xft font for `font` unless it is the one already open.
     bool SetFont(const PaintFont& font);
 
-    void Fill(const RECT& r, uint32_t rgb);
-    void Line(int x0, int y0, int x1, int y1, uint32_t rgb, int width = 1);
-    void Frame(const RECT& r, uint32_t rgb);  // one-pixel outline inside r
-    void DottedFrame(const RECT& r);
-    // Two-pixel 3D edge inside r: raised (lit top-left) or sunken.
-    void Edge(const RECT& r, bool raised);
-    void FillEllipse(const RECT& r, uint32_t rgb);
-    void FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, uint32_t rgb);
-    // Text with its top at `top` (baseline placed by the font's ascent).
-    void Text(int x, int top, const std::string& text, uint32_t rgb, XftFont* font = nullptr);
-    int TextWidth(const std::string& text, XftFont* font = nullptr) const;
-    int LineHeight(XftFont* font = nullptr) const;
-    // `text` in `r`: horizontally centred or from the left, vertically centred.
-    void TextInRect(const RECT& r, const std::string& text, uint32_t rgb, bool centred);
-    // Bold face of the current family at `pixelHeight`, for icon glyphs.
-    XftFont* SymbolFont(int pixelHeight);
+    void Fill(const RECT& r, uint32_t rgb) override;
+    void Line(int x0, int y0, int x1, int y1, uint32_t rgb, int width = 1) override;
+    void Frame(const RECT& r, uint32_t rgb) override;
+    void DottedFrame(const RECT& r) override;
+    void FillEllipse(const RECT& r, uint32_t rgb) override;
+    void FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, uint32_t rgb) override;
+    void Text(int x, int top, const std::string& text, uint32_t rgb, int symbolHeight = 0) override;
+    int TextWidth(const std::string& text, int symbolHeight = 0) override;
+    int LineHeight(int symbolHeight = 0) override;
+    void ClipText(const RECT* r) override;
 
 private:
     unsigned long Pixel(uint32_t rgb) const;
+    // The paint list's font, or the bold face of the icons' glyphs.
+    XftFont* FontFor(int symbolHeight);
 
     Drawable drawable_ = 0;
     XftDraw* draw_ = nullptr;
@@ -65,10 +48,5 @@ private:
     XftFont* symbol_ = nullptr;
     int symbolHeight_ = 0;
 };
-
-// One element of a paint list, drawn into `canvas`.
-void DrawItem(Canvas& canvas, const PaintItem& item);
-// The rows of an open drop-down list in a canvas of size `width` x `height`.
-void DrawListRows(Canvas& canvas, const PaintItem& list, int width, int height);
 
 }  // namespace oglw::plat::x11

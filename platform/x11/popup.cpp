@@ -100,7 +100,7 @@ void DropDownPopup::Hide() {
 void DropDownPopup::Redraw() {
     if (!shown_ || buffer_ == 0 || !canvas_.SetFont(font_)) return;
     Connection& conn = Conn();
-    DrawListRows(canvas_, list_, width_, height_);
+    paint::DrawListRows(canvas_, list_, width_, height_);
     XCopyArea(conn.display, buffer_, window_, DefaultGC(conn.display, conn.screen), 0, 0, (unsigned)width_,
               (unsigned)height_, 0, 0);
     XFlush(conn.display);

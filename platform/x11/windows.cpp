@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
+#include "shared/keys.h"
 #include "paint.h"
+#include "shared/ansi_text.h"
 #include "x11.h"
 
 namespace oglw::plat::x11 {
@@ -33,20 +34,6 @@ int Width(const RECT& r) {
 }
 int Height(const RECT& r) {
     return std::max(1, (int)(r.bottom - r.top));
-}
-
-// Window titles are ANSI text; _NET_WM_NAME wants UTF-8.
-std::string Latin1ToUtf8(const char* text) {
-    std::string out;
-    for (const unsigned char* p = (const unsigned char*)text; *p; ++p) {
-        if (*p < 0x80) {
-            out += (char)*p;
-        } else {
-            out += (char)(0xC0 | (*p >> 6));
-            out += (char)(0x80 | (*p & 0x3F));
-        }
-    }
-    return out;
 }
 
 void SetSizeHints(NativeWindow* w) {
@@ -302,7 +289,7 @@ void SetWindowTitle(NativeWindow* w, const char* title) {
     if (!title) title = "";
     Display* d = Conn().display;
     XStoreName(d, w->xwindow, title);
-    const std::string utf8 = Latin1ToUtf8(title);
+    const std::string utf8 = AnsiToUtf8(title);
     XChangeProperty(d, w->xwindow, A().netWmName, A().utf8String, 8, PropModeReplace, (const unsigned char*)utf8.data(),
                     (int)utf8.size());
 }

@@ -8,7 +8,7 @@
 #include "dinput.h"
 #include "win32.h"
 
-namespace oglw::plat::x11 {
+namespace oglw::plat {
 namespace {
 
 struct KeysymVk {
@@ -118,4 +118,4 @@ int DikFromXKeycode(unsigned keycode) {
     return 0;
 }
 
-}  // namespace oglw::plat::x11
+}  // namespace oglw::plat
