@@ -17,7 +17,9 @@
 # OGLW_BENCH_SECONDS (2 s per run), OGLW_BENCH_TRACE_FRAMES (300; 0 skips
 # the system-call count), OGLW_BENCH_BARE_ARGS (options for the bare program,
 # e.g. "--config 259 --child" to give it paddleball's configuration and
-# child window). Needs Xvfb, xdotool and strace. A run that fails is
+# child window), OGLW_BENCH_COUNTER (perf or strace: how system calls are
+# counted; perf where it can read the tracepoints). Needs Xvfb and xdotool;
+# perf or strace for the system calls. A run that fails is
 # reported and left out; this script itself always ends with status 0.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -36,8 +38,12 @@ windowed_keys="$to_full_screen_box space Tab space"  # Full Screen and VSync cle
 full_screen_keys="$to_full_screen_box Tab space"     # VSync cleared
 
 caption='^Written by Vellquarin\.$'
-demo_dir="$PWD/$build/demo"
-counter="$PWD/$build/bench/libframe_counter.so"
+case $build in
+/*) ;;
+*) build="$PWD/$build" ;;
+esac
+demo_dir="$build/demo"
+counter="$build/bench/libframe_counter.so"
 work=$(mktemp -d)
 servers=()
 program=""
@@ -160,6 +166,12 @@ run() {
     echo "$(cat "$report") enter_ns=$enter_ns"
 }
 
+# cpu_per_frame LINE: microseconds of CPU per frame, the program's threads
+# and the X server's together.
+cpu_per_frame() {
+    awk -v a="$(field cpu_us_per_frame "$1")" -v b="$(field server_us_per_frame "$1")" 'BEGIN { print a + b }'
+}
+
 # stats VALUES...: "median min max" of the numbers given.
 stats() {
     if [ $# -eq 0 ]; then
@@ -179,7 +191,7 @@ echo "Frame rate of paddleball against a bare Xlib + GLX program drawing the sam
 echo "(Xvfb + Mesa $(basename "$(readlink -f /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so 2>/dev/null || echo ?)"), 800 x 600, vsync off;" \
     "$rounds interleaved rounds of ${seconds} s after ${warmup} s of warm-up)"
 
-declare -A ratios fps_bare fps_demo startup_demo startup_bare config
+declare -A ratios fps_bare fps_demo cpu_bare cpu_demo startup_demo startup_bare config
 pair=0
 for round in $(seq 1 "$rounds"); do
     for mode in windowed full; do
@@ -198,6 +210,8 @@ for round in $(seq 1 "$rounds"); do
         ratios[$mode]+="$(awk -v p="$p" -v b="$b" 'BEGIN { printf "%.4f", p / b }') "
         fps_bare[$mode]+="$b "
         fps_demo[$mode]+="$p "
+        cpu_bare[$mode]+="$(cpu_per_frame "${line[bare]}") "
+        cpu_demo[$mode]+="$(cpu_per_frame "${line[paddleball]}") "
         first=$(field first_frame_ns "${line[paddleball]}")
         enter=$(field enter_ns "${line[paddleball]}")
         startup_demo[$mode]+="$(((first - enter) / 1000)) "
@@ -224,6 +238,16 @@ for mode in windowed full; do
     [ "$mode" = full ] && label="full screen"
     printf '%-12s %10s %14s   %s (%s - %s)\n' "$label" "$bm" "$pm" "$rm" "$rlo" "$rhi"
 done
+echo "CPU per frame, median us (the program's threads and the X server's):"
+for mode in windowed full; do
+    # shellcheck disable=SC2086
+    read -r bm _ _ <<<"$(stats ${cpu_bare[$mode]:-})"
+    # shellcheck disable=SC2086
+    read -r pm _ _ <<<"$(stats ${cpu_demo[$mode]:-})"
+    label=$mode
+    [ "$mode" = full ] && label="full screen"
+    printf '%-12s %10s %14s\n' "$label" "$bm" "$pm"
+done
 
 echo
 echo "Start-up, median ms: paddleball from the dialog's Enter to its first frame;"
@@ -248,36 +272,74 @@ for key in bare.windowed paddleball.windowed; do
 done
 
 [ "$trace_frames" -gt 0 ] 2>/dev/null || exit 0
+
+# System calls are counted by perf stat on the kernel's system-call
+# tracepoints, at full speed, where perf may read them; otherwise by strace,
+# whose stops slow the program down and so change how often its threads
+# meet on a futex.
+calls=(recvmsg poll writev futex)
+counter_tool=${OGLW_BENCH_COUNTER:-}
+if [ -n "$counter_tool" ]; then
+    :
+elif command -v perf >/dev/null && perf stat -x, -e syscalls:sys_enter_futex -- true >/dev/null 2>&1; then
+    counter_tool=perf
+elif command -v strace >/dev/null; then
+    counter_tool=strace
+else
+    exit 0
+fi
 echo
-echo "System calls per frame, counted by strace -f over $trace_frames frames (main thread; futex and"
-echo "all calls also over every thread)"
-printf '%-24s %8s %6s %7s %7s %12s %12s %10s\n' "" recvmsg poll writev futex "futex (all)" "calls (main)" "calls (all)"
+if [ "$counter_tool" = perf ]; then
+    echo "System calls per frame over $trace_frames frames, every thread (perf stat on the system-call tracepoints)"
+else
+    echo "System calls per frame over $trace_frames frames, every thread (strace -f; its stops change the futex count)"
+fi
+printf '%-24s' ""
+printf ' %8s' "${calls[@]}" "all"
+echo
+events=raw_syscalls:sys_enter
+for call in "${calls[@]}"; do events+=",syscalls:sys_enter_$call"; done
 for mode in windowed full; do
     for which in bare paddleball; do
-        trace="$work/trace.$which.$mode"
-        frames=$trace_frames
-        line=$(run "$which" "$mode" strace -f -qq -o "$trace")
-        frames=0
         label="$which $mode"
         [ "$mode" = full ] && label="$which full screen"
-        if [ -z "$line" ] || [ ! -s "$trace" ]; then
+        out="$work/count.$which.$mode"
+        rm -f "$out" "$work/ctl" "$work/ack"
+        frames=$trace_frames
+        if [ "$counter_tool" = perf ]; then
+            mkfifo "$work/ctl" "$work/ack"
+            export OGLW_BENCH_PERF="$work/ctl,$work/ack"
+            line=$(run "$which" "$mode" perf stat -x, -o "$out" --delay=-1 --control "fifo:$work/ctl,$work/ack" \
+                -e "$events" --)
+            unset OGLW_BENCH_PERF
+        else
+            line=$(run "$which" "$mode" strace -f -qq -o "$out")
+        fi
+        frames=0
+        if [ -z "$line" ] || [ ! -s "$out" ]; then
             printf '%-24s %s\n' "$label" "(the run failed)"
             continue
         fi
-        awk -v n="$trace_frames" -v label="$label" '
-            /oglw-bench-begin/ { on = 1; main = $1; next }
-            /oglw-bench-end/ { on = 0 }
-            !on || $2 ~ /^</ { next }
-            {
-                name = $2; sub(/\(.*/, "", name)
-                all[name]++; total++
-                if ($1 == main) { mine[name]++; mainTotal++ }
-            }
-            END {
-                printf "%-24s %8.1f %6.1f %7.1f %7.1f %12.1f %12.1f %10.1f\n", label,
-                    mine["recvmsg"] / n, mine["poll"] / n, mine["writev"] / n, mine["futex"] / n,
-                    all["futex"] / n, mainTotal / n, total / n
-            }' "$trace"
+        printf '%-24s' "$label"
+        if [ "$counter_tool" = perf ]; then
+            for call in "${calls[@]}" all; do
+                event="syscalls:sys_enter_$call"
+                [ "$call" = all ] && event=raw_syscalls:sys_enter
+                awk -F, -v e="$event" -v n="$trace_frames" '$3 == e { printf " %8.1f", $1 / n }' "$out"
+            done
+        else
+            awk -v n="$trace_frames" -v names="${calls[*]}" '
+                /oglw-bench-begin/ { on = 1; next }
+                /oglw-bench-end/ { on = 0 }
+                !on || $2 ~ /^</ { next }
+                { name = $2; sub(/\(.*/, "", name); count[name]++; total++ }
+                END {
+                    k = split(names, list, " ")
+                    for (i = 1; i <= k; i++) printf " %8.1f", count[list[i]] / n
+                    printf " %8.1f", total / n
+                }' "$out"
+        fi
+        echo
     done
 done
 exit 0

@@ -11,7 +11,8 @@
 // left. The banner a hit shows is not drawn: with the paddle at rest the
 // ball hits it on about one frame in seven thousand.
 //
-//   bare_glx [--fullscreen] [--config ID] [--child] [--mipmaps]
+//   bare_glx [--fullscreen] [--config ID] [--child] [--glx-window]
+//            [--arb-context] [--mipmaps]
 //
 // --fullscreen  an 800 x 600 window at (0, 0) marked full screen and above,
 //               for an 800 x 600 screen; otherwise centred on the screen
@@ -20,6 +21,10 @@
 //               gets first
 // --child       draw into a child window with the configuration's visual
 //               inside a top-level window of the screen's default visual
+// --glx-window  draw through a GLXWindow made with glXCreateWindow instead
+//               of the X window itself
+// --arb-context make the context with glXCreateContextAttribsARB asking for
+//               the compatibility profile, instead of glXCreateNewContext
 // --mipmaps     make the textures as the framework does (linear filtering,
 //               driver-generated mipmaps) instead of plain nearest textures
 // Run it from the folder that holds the demo's two pictures. Escape or the
@@ -59,6 +64,8 @@ struct Options {
     bool fullScreen = false;
     int configId = 0;
     bool child = false;
+    bool glxWindow = false;
+    bool arbContext = false;
     bool mipmaps = false;
 };
 
@@ -318,12 +325,16 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->fullScreen = true;
         } else if (a == "--child") {
             options->child = true;
+        } else if (a == "--glx-window") {
+            options->glxWindow = true;
+        } else if (a == "--arb-context") {
+            options->arbContext = true;
         } else if (a == "--mipmaps") {
             options->mipmaps = true;
         } else if (a == "--config" && i + 1 < argc) {
             options->configId = int(std::strtol(argv[++i], nullptr, 0));
         } else {
-            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--mipmaps]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps]\n", argv[0]);
             return false;
         }
     }
@@ -372,8 +383,18 @@ int main(int argc, char** argv) {
     XFree(visual);
     XMapRaised(d, top);
 
-    GLXContext context = glXCreateNewContext(d, config, GLX_RGBA_TYPE, nullptr, True);
-    if (!context || !glXMakeCurrent(d, target, context)) {
+    GLXContext context = nullptr;
+    if (options.arbContext) {
+        auto create =
+            (PFNGLXCREATECONTEXTATTRIBSARBPROC)glXGetProcAddressARB((const GLubyte*)"glXCreateContextAttribsARB");
+        const int attributes[] = {GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB, None};
+        if (create) context = create(d, config, nullptr, True, attributes);
+    } else {
+        context = glXCreateNewContext(d, config, GLX_RGBA_TYPE, nullptr, True);
+    }
+    GLXDrawable drawable = target;
+    if (options.glxWindow) drawable = glXCreateWindow(d, config, target, nullptr);
+    if (!context || !glXMakeContextCurrent(d, drawable, drawable, context)) {
         std::fprintf(stderr, "bare_glx: no GL context\n");
         return 1;
     }
@@ -381,7 +402,7 @@ int main(int argc, char** argv) {
     const char* glx = glXQueryExtensionsString(d, screen);
     if (HasWord(glx, "GLX_EXT_swap_control")) {
         auto set = (PFNGLXSWAPINTERVALEXTPROC)glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalEXT");
-        if (set) set(d, target, 0);
+        if (set) set(d, drawable, 0);
     } else if (HasWord(glx, "GLX_MESA_swap_control")) {
         auto set = (int (*)(unsigned))glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalMESA");
         if (set) set(0);
@@ -405,9 +426,10 @@ int main(int argc, char** argv) {
         MoveAndBounce(&ball.y, &stepY, kHeight - ball.picture.height);
         DrawScene(paddle, ball);
         if (Collide(paddle, ball)) stepY = -stepY;
-        glXSwapBuffers(d, target);
+        glXSwapBuffers(d, drawable);
     }
-    glXMakeCurrent(d, None, nullptr);
+    glXMakeContextCurrent(d, None, None, nullptr);
+    if (drawable != target) glXDestroyWindow(d, drawable);
     glXDestroyContext(d, context);
     XDestroyWindow(d, top);
     XCloseDisplay(d);

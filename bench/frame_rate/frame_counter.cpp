@@ -11,6 +11,10 @@
 //                       their start and end in the system-call stream with a
 //                       write(-1, "oglw-bench-begin"/"oglw-bench-end") that
 //                       fails at once, so a trace can be cut between the two
+//   OGLW_BENCH_PERF     "CONTROL,ACK": the control and acknowledgement fifos
+//                       of a `perf stat --delay=-1 --control` that counts
+//                       over the same frames; it is enabled at their start
+//                       and disabled at their end
 //   OGLW_BENCH_SERVER   process id of the X server, whose CPU time is taken
 //                       over the same frames
 //   OGLW_BENCH_FIRST_FRAME_ONLY  report after the first frame and end
@@ -20,6 +24,7 @@
 #include <GL/glx.h>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -81,6 +86,7 @@ struct Counter {
     double warmup = 1, seconds = 3;
     long frames = 0;  // a frame count to measure instead of a time
     long server = 0;
+    std::string perfControl, perfAck;
     bool firstFrameOnly = false;
     long long loadedAtNs = 0;  // when this library was loaded, the program about to run
 
@@ -108,6 +114,29 @@ Loader::Loader() {
     c.frames = long(EnvSeconds("OGLW_BENCH_FRAMES", 0));
     c.server = long(EnvSeconds("OGLW_BENCH_SERVER", 0));
     c.firstFrameOnly = EnvSeconds("OGLW_BENCH_FIRST_FRAME_ONLY", 0) != 0;
+    if (const char* p = std::getenv("OGLW_BENCH_PERF")) {
+        const std::string both = p;
+        const size_t comma = both.find(',');
+        if (comma != std::string::npos) {
+            c.perfControl = both.substr(0, comma);
+            c.perfAck = both.substr(comma + 1);
+        }
+    }
+}
+
+// Tells perf stat to start or stop counting and waits until it has.
+void PerfCommand(const char* command) {
+    const Counter& c = gCounter;
+    if (c.perfControl.empty()) return;
+    const int control = open(c.perfControl.c_str(), O_WRONLY | O_CLOEXEC);
+    const int ack = open(c.perfAck.c_str(), O_RDONLY | O_CLOEXEC);
+    if (control >= 0 && ack >= 0) {
+        [[maybe_unused]] ssize_t n = write(control, command, std::strlen(command));
+        char answer[8];
+        n = read(ack, answer, sizeof answer);
+    }
+    if (control >= 0) close(control);
+    if (ack >= 0) close(ack);
 }
 
 void Mark(const char* text) {
@@ -187,10 +216,12 @@ void OnFrame(Display* d) {
         c.startCpu = OwnCpuSeconds();
         c.startServer = ProcessCpuSeconds(c.server);
         if (c.frames > 0) Mark("oglw-bench-begin");
+        PerfCommand("enable\n");
         return;
     }
     const long frames = c.shown - c.startFrame;
     if (c.frames > 0 ? frames < c.frames : now - c.startAt < c.seconds) return;
+    PerfCommand("disable\n");
     if (c.frames > 0) Mark("oglw-bench-end");
     const double elapsed = now - c.startAt;
     const double cpu = OwnCpuSeconds() - c.startCpu;
