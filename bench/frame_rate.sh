@@ -15,11 +15,17 @@
 #
 # Settings: OGLW_BENCH_ROUNDS (7), OGLW_BENCH_WARMUP (1 s),
 # OGLW_BENCH_SECONDS (2 s per run), OGLW_BENCH_TRACE_FRAMES (300; 0 skips
-# the system-call count), OGLW_BENCH_BARE_ARGS (options for the bare program,
+# the system-call count), OGLW_BENCH_INSTRUCTION_FRAMES (50; 0 skips the
+# instruction count), OGLW_BENCH_BARE_ARGS (options for the bare program,
 # e.g. "--config 259 --child" to give it paddleball's configuration and
 # child window), OGLW_BENCH_COUNTER (perf or strace: how system calls are
 # counted; perf where it can read the tracepoints). Needs Xvfb and xdotool;
-# perf or strace for the system calls. A run that fails is
+# perf or strace for the system calls, valgrind for the instructions.
+#
+# Frame rates on a machine that other work shares move by tens of percent
+# from one run to the next; the instructions per frame do not. They are
+# counted by callgrind with Mesa's rendering on the program's own thread
+# (LP_NUM_THREADS=0), over the same frames in both programs. A run that fails is
 # reported and left out; this script itself always ends with status 0.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +35,7 @@ rounds=${OGLW_BENCH_ROUNDS:-7}
 warmup=${OGLW_BENCH_WARMUP:-1}
 seconds=${OGLW_BENCH_SECONDS:-2}
 trace_frames=${OGLW_BENCH_TRACE_FRAMES:-300}
+instruction_frames=${OGLW_BENCH_INSTRUCTION_FRAMES:-50}
 
 # The options dialog, answered by keys: from its initial focus to the Full
 # Screen box, then Space clears a box and Tab goes on to VSync. Return,
@@ -47,6 +54,8 @@ counter="$build/bench/libframe_counter.so"
 work=$(mktemp -d)
 servers=()
 program=""
+extra_env=()
+dialog_wait=300  # tenths of a second
 
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null
@@ -123,7 +132,7 @@ run() {
     rm -f "$report"
     local env=(env DISPLAY="$display" LD_PRELOAD="$counter" OGLW_BENCH_REPORT="$report"
         OGLW_BENCH_WARMUP="$warmup" OGLW_BENCH_SECONDS="$seconds" OGLW_BENCH_SERVER="$pid"
-        OGLW_BENCH_FRAMES="${frames:-0}")
+        OGLW_BENCH_FRAMES="${frames:-0}" "${extra_env[@]}")
     local enter_ns=""
     if [ "$which" = bare ]; then
         local args=()
@@ -134,7 +143,7 @@ run() {
         (cd "$demo_dir" && exec "$@" "${env[@]}" ./paddleball) >/dev/null 2>&1 &
         program=$!
         local dialog="" i
-        for i in $(seq 1 300); do
+        for i in $(seq 1 "$dialog_wait"); do
             dialog=$(DISPLAY=$display xdotool search --name "$caption" 2>/dev/null | head -n1)
             [ -n "$dialog" ] && [ "$(DISPLAY=$display xdotool getwindowfocus 2>/dev/null)" = "$dialog" ] && break
             dialog=""
@@ -154,7 +163,7 @@ run() {
         enter_ns=$(date +%s%N)
         DISPLAY=$display xdotool key Return
     fi
-    local limit=$((60 + ${warmup%.*} + ${seconds%.*}))
+    local limit=$((dialog_wait / 5 + ${warmup%.*} + ${seconds%.*}))
     if ! wait_report "$report" "$limit"; then
         kill "$program" 2>/dev/null
         wait "$program" 2>/dev/null
@@ -270,6 +279,34 @@ echo "GL configurations chosen"
 for key in bare.windowed paddleball.windowed; do
     printf '  %-11s %s\n' "${key%.*}" "${config[$key]:-?}"
 done
+
+count_instructions() {
+    [ "$instruction_frames" -gt 0 ] 2>/dev/null && command -v valgrind >/dev/null || return 0
+    echo
+    echo "Instructions per frame over $instruction_frames frames, windowed (callgrind; Mesa rendering on the"
+    echo "program's thread, LP_NUM_THREADS=0)"
+    local which line out dump counts=()
+    extra_env=(LP_NUM_THREADS=0)
+    dialog_wait=1200
+    frames=$instruction_frames
+    for which in bare paddleball; do
+        out="$work/callgrind.$which"
+        line=$(run "$which" windowed valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$out.%p")
+        dump=$(grep -l "Client Request: frames" "$out".* 2>/dev/null | head -n1)
+        if [ -z "$line" ] || [ -z "$dump" ]; then
+            counts+=("")
+            continue
+        fi
+        counts+=("$(awk -v n="$instruction_frames" '/^summary:/ { printf "%.0f", $2 / n; exit }' "$dump")")
+    done
+    frames=0
+    extra_env=()
+    dialog_wait=300
+    awk -v b="${counts[0]}" -v p="${counts[1]}" 'BEGIN {
+        if (b == "" || p == "") { print "  (a run failed)"; exit }
+        printf "  bare %d, paddleball %d, paddleball / bare %.4f\n", b, p, p / b }'
+}
+count_instructions
 
 [ "$trace_frames" -gt 0 ] 2>/dev/null || exit 0
 

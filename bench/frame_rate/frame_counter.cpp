@@ -18,6 +18,10 @@
 //   OGLW_BENCH_SERVER   process id of the X server, whose CPU time is taken
 //                       over the same frames
 //   OGLW_BENCH_FIRST_FRAME_ONLY  report after the first frame and end
+// Under callgrind the counts are zeroed where the counted frames start and
+// dumped where they end ("frames"), and dumped at the first frame
+// ("first-frame"), so instructions per frame and the cost of a start-up can
+// be read from the profiles.
 // Once the frames are counted the result is written and the process ends
 // with _exit(0): nothing of the program's own shutdown is measured.
 #include <GL/gl.h>
@@ -29,11 +33,20 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -97,6 +110,8 @@ struct Counter {
     bool counting = false;
     long startFrame = 0;
     double startAt = 0, startCpu = 0, startServer = 0;
+    double lastAt = 0;
+    std::vector<float> frameTimes;  // seconds between swaps while counting
 };
 Counter gCounter;
 
@@ -204,6 +219,7 @@ void OnFrame(Display* d) {
     if (++c.shown == 1) {
         c.firstAt = now;
         c.firstAtNs = RealtimeNs();
+        CALLGRIND_DUMP_STATS_AT("first-frame");
         c.config = DescribeCurrentConfig(d);
         if (c.firstFrameOnly) ReportAndEnd("frames=1");
         return;
@@ -215,20 +231,34 @@ void OnFrame(Display* d) {
         c.startAt = now;
         c.startCpu = OwnCpuSeconds();
         c.startServer = ProcessCpuSeconds(c.server);
+        c.lastAt = now;
+        c.frameTimes.reserve(1 << 20);
         if (c.frames > 0) Mark("oglw-bench-begin");
         PerfCommand("enable\n");
+        CALLGRIND_ZERO_STATS;
         return;
     }
+    if (c.frameTimes.size() < c.frameTimes.capacity()) c.frameTimes.push_back(float(now - c.lastAt));
+    c.lastAt = now;
     const long frames = c.shown - c.startFrame;
     if (c.frames > 0 ? frames < c.frames : now - c.startAt < c.seconds) return;
+    CALLGRIND_DUMP_STATS_AT("frames");
     PerfCommand("disable\n");
     if (c.frames > 0) Mark("oglw-bench-end");
     const double elapsed = now - c.startAt;
     const double cpu = OwnCpuSeconds() - c.startCpu;
     const double server = c.server ? ProcessCpuSeconds(c.server) - c.startServer : 0;
-    char fields[256];
-    std::snprintf(fields, sizeof fields, "frames=%ld seconds=%.4f fps=%.2f cpu_us_per_frame=%.1f server_us_per_frame=%.1f",
-                  frames, elapsed, double(frames) / elapsed, cpu / double(frames) * 1e6, server / double(frames) * 1e6);
+    // The fastest tenth of the frames tells the cost of a frame apart from
+    // the moments another process took the processor away.
+    std::vector<float>& t = c.frameTimes;
+    std::sort(t.begin(), t.end());
+    const double p10 = t.empty() ? 0 : t[t.size() / 10], p50 = t.empty() ? 0 : t[t.size() / 2];
+    char fields[320];
+    std::snprintf(fields, sizeof fields,
+                  "frames=%ld seconds=%.4f fps=%.2f frame_us_p10=%.1f frame_us_p50=%.1f cpu_us_per_frame=%.1f "
+                  "server_us_per_frame=%.1f",
+                  frames, elapsed, double(frames) / elapsed, p10 * 1e6, p50 * 1e6, cpu / double(frames) * 1e6,
+                  server / double(frames) * 1e6);
     ReportAndEnd(fields);
 }
 
