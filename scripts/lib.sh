@@ -8,7 +8,7 @@ OGLW_PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-liberation
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick valgrind
-  xserver-xorg-core xserver-xorg-video-dummy
+  xserver-xorg-core xserver-xorg-video-dummy linux-perf strace
   libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev
   sway xwayland wtype grim jq weston
 )
