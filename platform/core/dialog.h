@@ -18,6 +18,7 @@ struct DialogData {
     HWND owner = nullptr;
     bool ownerDisabled = false;  // the loop disabled the owner, and enables it again
     HWND capture = nullptr;      // the control the pointer went down on
+    HWND savedFocus = nullptr;   // the control that had the focus when the box was deactivated
     HFONT font = nullptr;        // DS_SETFONT font, made for the box; null: the system font
     bool altDown = false;
     bool running = false;    // inside RunModalBox

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/dialog_keys.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -13,8 +14,6 @@ using namespace oglw::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kCaption[] = "Written by Vellquarin.";
 
 std::string DemoDir() {
     return BinaryDir() + "/demo";
@@ -78,7 +77,7 @@ TEST(PaddleballOnX11, FullScreenShowsTheFieldThePaddleAndTheBallAndFollowsTheMou
     DemoRun run("800x600x24");
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(DemoDir())) << run.Diagnostics();
-    SendKeys(run.x.display(), {"Return"});  // the dialog's defaults: full screen
+    SendKeys(run.x.display(), OptionsDialogKeyNames(0, true, true));  // the defaults: full screen
 
     std::optional<Screenshot> shot;
     ASSERT_TRUE(WaitUntil(
@@ -110,7 +109,7 @@ TEST(PaddleballOnX11, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred
     DemoRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(DemoDir())) << run.Diagnostics();
-    SendKeys(run.x.display(), {"Tab", "Tab", "Tab", "Tab", "space", "Return"});
+    SendKeys(run.x.display(), OptionsDialogKeyNames(0, false, true));
     std::string window;
     std::optional<WindowGeometry> g;
     ASSERT_TRUE(WaitUntil(
@@ -140,7 +139,7 @@ TEST(PaddleballOnX11, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     DemoRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
     ASSERT_TRUE(run.Start(dir.string())) << run.Diagnostics();
-    SendKeys(run.x.display(), {"Tab", "Tab", "Tab", "Tab", "space", "Return"});
+    SendKeys(run.x.display(), OptionsDialogKeyNames(0, false, true));
     // The dialog goes, the main window comes and goes, the box stays up.
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(run.app->Running()) << run.Diagnostics();

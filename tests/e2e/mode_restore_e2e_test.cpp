@@ -7,14 +7,13 @@
 
 #include <memory>
 
+#include "support/dialog_keys.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
 
 namespace {
-
-const char kCaption[] = "Written by Vellquarin.";
 
 std::string AppPath() {
     return BinaryDir() + "/tests/e2e/shell_app";
@@ -43,7 +42,7 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
         std::string dialog;
         ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow(x.display(), kCaption)).empty(); }, 15s));
         WaitForFocus(x.display(), dialog);
-        SendKeys(x.display(), {"Return"});  // the defaults: full screen
+        SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));  // the defaults: full screen
         ASSERT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, 15s)) << app.Stderr();
         if (e.signal != 0) {
             ASSERT_TRUE(WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, 15s));
@@ -62,7 +61,7 @@ TEST(ModeRestore, SwitchingAwayGivesTheDesktopItsModeAndComingBackRetakesIt) {
     std::string window;
     ASSERT_TRUE(WaitUntil([&] { return !(window = FindWindow(x.display(), kCaption)).empty(); }, 15s));
     WaitForFocus(x.display(), window);
-    SendKeys(x.display(), {"Return"});
+    SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));
     ASSERT_TRUE(WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, 15s));
     ASSERT_EQ(x.CurrentMode(), "800x600");
     window = FindWindow(x.display(), kCaption);
