@@ -1,12 +1,15 @@
 // The real paddleball program on Xvfb, in its picture folder, played with
-// xdotool and looked at through screenshots.
+// xdotool and looked at through screenshots: ours on X11, and the Windows
+// builds of the same sources under Wine, which must pass the same checks.
+// CTest runs ours under the label e2e and the Windows builds under wine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
-#include <thread>
 
+#include "support/demo_view.h"
 #include "support/dialog_keys.h"
+#include "support/wine.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -15,137 +18,160 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Which Win32 runs the demo: ours (no preset), or a Windows build's under Wine.
+struct Side {
+    const char* name;
+    const char* preset;
+};
+
+void PrintTo(const Side& side, std::ostream* out) {
+    *out << side.name;
+}
+
 std::string DemoDir() {
     return BinaryDir() + "/demo";
 }
-std::string DemoPath() {
-    return DemoDir() + "/paddleball";
-}
 
-bool IsBackground(uint32_t p) {
-    return Near(p, 51, 64, 77, 4);
-}
-bool IsBall(uint32_t p) {
-    return Red(p) > 150 && Green(p) > 120 && Blue(p) < 110;
-}
-bool IsPaddle(uint32_t p) {
-    return Blue(p) > 120 && Red(p) < 110;
-}
+class Paddleball : public ::testing::TestWithParam<Side> {
+protected:
+    // The program in `directory` on a fresh X server of `screen`, once its
+    // dialog is up and takes the keys.
+    bool Start(const std::string& screen, const std::string& directory) {
+        x = std::make_unique<Xvfb>(screen);
+        if (!x->ok()) return false;
+        if (GetParam().preset == nullptr) {
+            app = std::make_unique<Program>(DemoDir() + "/paddleball", std::vector<std::string>{}, x->display(),
+                                            directory);
+        } else {
+            wine = std::make_unique<Wine>(x->display());
+            if (!wine->ok()) return false;
+            app = wine->Start(FindWindowsBuild(GetParam().preset).Exe(), directory);
+        }
+        // Wine's start takes seconds where ours takes a fraction of one.
+        if (!WaitUntil([&] { return !(dialog = FindWindow(x->display(), kCaption)).empty(); }, 90s)) return false;
+        return FocusForTyping(x->display(), dialog);
+    }
 
-// The left edge of the paddle on the screen row `y` (offset by `left`), or -1.
-int PaddleLeft(const Screenshot& shot, int left, int y, int width) {
-    for (int x = 0; x < width; ++x)
-        if (IsPaddle(shot.At(left + x, y))) return x;
-    return -1;
-}
-
-int CountPixels(const Screenshot& shot, int left, int top, int width, int height, bool (*is)(uint32_t)) {
-    int n = 0;
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) n += is(shot.At(x, y));
-    return n;
-}
-
-struct DemoRun {
-    Xvfb x;
-    std::unique_ptr<Program> app;
-
-    explicit DemoRun(const std::string& screen) : x(screen) {}
-
-    bool Start(const std::string& directory) {
-        app = std::make_unique<Program>(DemoPath(), std::vector<std::string>{}, x.display(), directory);
-        std::string dialog;
-        if (!WaitUntil([&] { return !(dialog = FindWindow(x.display(), kCaption)).empty(); }, 15s)) return false;
-        WaitForFocus(x.display(), dialog);
-        return true;
+    // The folder the program runs in: the build's, with its pictures.
+    std::string PictureDir() const {
+        return GetParam().preset == nullptr ? DemoDir() : FindWindowsBuild(GetParam().preset).demoDir;
     }
 
     std::string Diagnostics() { return app ? app->Stdout() + app->Stderr() : ""; }
 
     // Holds Escape down until the program ends; its exit code, or nullopt.
     std::optional<int> HoldEscapeUntilEnd() {
-        KeyDown(x.display(), "Escape");
-        std::optional<int> code = app->Wait(10s);
-        KeyUp(x.display(), "Escape");
+        KeyDown(x->display(), "Escape");
+        std::optional<int> code = app->Wait(30s);
+        KeyUp(x->display(), "Escape");
         return code;
     }
+
+    void SetUp() override {
+        if (GetParam().preset != nullptr) OGLW_REQUIRE_WINDOWS_BUILD(FindWindowsBuild(GetParam().preset));
+    }
+
+    // Ended in the reverse order: the program, then Wine, then the X server.
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<Wine> wine;
+    std::unique_ptr<Program> app;
+    std::string dialog;  // the options dialog's window
 };
 
-}  // namespace
-
-TEST(PaddleballOnX11, FullScreenShowsTheFieldThePaddleAndTheBallAndFollowsTheMouse) {
-    DemoRun run("800x600x24");
-    ASSERT_TRUE(run.x.ok());
-    ASSERT_TRUE(run.Start(DemoDir())) << run.Diagnostics();
-    SendKeys(run.x.display(), OptionsDialogKeyNames(0, true, true));  // the defaults: full screen
+TEST_P(Paddleball, FullScreenShowsTheFieldThePaddleAndTheBallAndFollowsTheMouse) {
+    ASSERT_TRUE(Start("800x600x24", PictureDir())) << Diagnostics();
+    SendKeys(x->display(), OptionsDialogKeyNames(0, true, true));  // the defaults: full screen
 
     std::optional<Screenshot> shot;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            shot = TakeScreenshot(run.x.display());
+            shot = TakeScreenshot(x->display());
             return shot && IsBackground(shot->At(5, 5)) && IsBackground(shot->At(795, 300)) &&
                    PaddleLeft(*shot, 0, 560, 800) >= 0 && CountPixels(*shot, 0, 0, 800, 540, IsBall) > 50;
         },
-        15s))
-        << run.Diagnostics();
-    ASSERT_TRUE(shot->SavePpm(BinaryDir() + "/tests/e2e/paddleball-fullscreen.ppm"));
+        30s))
+        << Diagnostics();
+    ASSERT_TRUE(shot->SavePpm(BinaryDir() + "/tests/e2e/paddleball-fullscreen-" + GetParam().name + ".ppm"));
     // Nothing of the paddle above its row.
     EXPECT_EQ(CountPixels(*shot, 0, 0, 800, 548, IsPaddle), 0);
 
     int before = PaddleLeft(*shot, 0, 560, 800);
-    MoveMouseRelative(run.x.display(), 150, 0);
+    MoveMouseRelative(x->display(), 150, 0);
     ASSERT_TRUE(WaitUntil(
         [&] {
-            shot = TakeScreenshot(run.x.display());
+            shot = TakeScreenshot(x->display());
             return shot && PaddleLeft(*shot, 0, 560, 800) == std::min(before + 150, 680);
         },
-        10s))
+        20s))
         << "paddle at " << before << " then " << (shot ? PaddleLeft(*shot, 0, 560, 800) : -2);
 
-    EXPECT_EQ(run.HoldEscapeUntilEnd(), std::optional<int>(0)) << run.Diagnostics();
+    EXPECT_EQ(HoldEscapeUntilEnd(), std::optional<int>(0)) << Diagnostics();
 }
 
-TEST(PaddleballOnX11, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred) {
-    DemoRun run("1024x768x24");
-    ASSERT_TRUE(run.x.ok());
-    ASSERT_TRUE(run.Start(DemoDir())) << run.Diagnostics();
-    SendKeys(run.x.display(), OptionsDialogKeyNames(0, false, true));
+TEST_P(Paddleball, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred) {
+    ASSERT_TRUE(Start("1024x768x24", PictureDir())) << Diagnostics();
+    SendKeys(x->display(), OptionsDialogKeyNames(0, false, true));
     std::string window;
     std::optional<WindowGeometry> g;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            window = FindWindow(run.x.display(), kCaption);
-            g = window.empty() ? std::nullopt : GetWindowGeometry(run.x.display(), window);
+            window = FindWindow(x->display(), kCaption);
+            g = window.empty() ? std::nullopt : GetWindowGeometry(x->display(), window);
             return g && g->width == 800 && g->height == 600;
         },
-        15s))
-        << run.Diagnostics();
+        30s))
+        << Diagnostics();
+    // Centred by its client size, so right of and below the centre by the
+    // frame: (1024 - 800) / 2 + 3 and (768 - 600) / 2 + 3 + 19.
+    EXPECT_EQ(g->x, 115);
+    EXPECT_EQ(g->y, 106);
     ASSERT_TRUE(WaitUntil(
         [&] {
-            std::optional<Screenshot> shot = TakeScreenshot(run.x.display());
+            std::optional<Screenshot> shot = TakeScreenshot(x->display());
             return shot && IsBackground(shot->At(g->x + 400, g->y + 20)) &&
                    PaddleLeft(*shot, g->x, g->y + 560, 800) >= 0;
         },
-        10s));
-    EXPECT_EQ(run.HoldEscapeUntilEnd(), std::optional<int>(0)) << run.Diagnostics();
+        20s));
+    ASSERT_TRUE(FocusForTyping(x->display(), window));
+    EXPECT_EQ(HoldEscapeUntilEnd(), std::optional<int>(0)) << Diagnostics();
 }
 
-TEST(PaddleballOnX11, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
-    fs::path dir = fs::path(BinaryDir()) / "tests/e2e/without-ball";
+TEST_P(Paddleball, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
+    fs::path dir = fs::path(BinaryDir()) / "tests/e2e" / (std::string("without-ball-") + GetParam().name);
     fs::create_directories(dir);
-    fs::copy_file(DemoDir() + "/paddle_small.bmp", dir / "paddle_small.bmp", fs::copy_options::overwrite_existing);
+    fs::copy_file(PictureDir() + "/paddle_small.bmp", dir / "paddle_small.bmp", fs::copy_options::overwrite_existing);
     fs::remove(dir / "Ball1.bmp");
 
-    DemoRun run("1024x768x24");
-    ASSERT_TRUE(run.x.ok());
-    ASSERT_TRUE(run.Start(dir.string())) << run.Diagnostics();
-    SendKeys(run.x.display(), OptionsDialogKeyNames(0, false, true));
-    // The dialog goes, the main window comes and goes, the box stays up.
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(run.app->Running()) << run.Diagnostics();
-    ASSERT_FALSE(FindWindow(run.x.display(), kCaption).empty());
-    SendKeys(run.x.display(), {"Return"});
-    std::optional<int> code = run.app->Wait(10s);
-    ASSERT_TRUE(code) << run.Diagnostics();
+    ASSERT_TRUE(Start("1024x768x24", dir.string())) << Diagnostics();
+    SendKeys(x->display(), OptionsDialogKeyNames(0, false, true));
+    // The dialog goes, the main window comes and goes, the box stays up: a
+    // window of the caption, not the dialog's, far smaller than the game's.
+    std::string box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const std::string& id : FindWindows(x->display(), kCaption)) {
+                std::optional<WindowGeometry> g = GetWindowGeometry(x->display(), id);
+                if (id != dialog && g && g->width < 400 && g->height < 200) box = id;
+            }
+            return !box.empty();
+        },
+        30s))
+        << Diagnostics();
+    ASSERT_TRUE(app->Running()) << Diagnostics();
+    ASSERT_TRUE(FocusForTyping(x->display(), box));
+    SendKeys(x->display(), {"Return"});
+    std::optional<int> code = app->Wait(30s);
+    ASSERT_TRUE(code) << Diagnostics();
     EXPECT_EQ(*code, 0);
 }
+
+std::string SideName(const ::testing::TestParamInfo<Side>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ours, Paddleball, ::testing::Values(Side{"Ours", nullptr}), SideName);
+INSTANTIATE_TEST_SUITE_P(Wine, Paddleball,
+                         ::testing::Values(Side{"WindowsX86", "windows-x86"}, Side{"WindowsX64", "windows-x64"}),
+                         SideName);
+
+}  // namespace
