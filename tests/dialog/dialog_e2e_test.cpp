@@ -48,6 +48,7 @@ public:
     }
     uint32_t At(int cx, int cy) const { return shot->At(client.x + cx, client.y + cy); }
     bool HasInk(const Box& b) const {
+        if (!shot) return false;  // the last screenshot failed
         for (int cy = b.top; cy < b.bottom; ++cy)
             for (int cx = b.left; cx < b.right; ++cx)
                 if (Ink(At(cx, cy))) return true;

@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 // Quiet, and no first-run offers to install Mono or Gecko.
 const char kWineDebug[] = "WINEDEBUG=-all";
 const char kDllOverrides[] = "WINEDLLOVERRIDES=mscoree,mshtml=";
+// The games render as fast as they can on Mesa's software renderer, which
+// takes every core it finds; two are plenty for a test, and leave the rest
+// to the suites running beside it.
+const char kRendererThreads[] = "LP_NUM_THREADS=2";
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -30,7 +34,7 @@ std::string PrefixPath() {
 // `argv` with the prefix's environment, through env(1), since programs
 // start with this process's environment.
 std::vector<std::string> WithWineEnvironment(const std::vector<std::string>& argv) {
-    std::vector<std::string> out{"env", "WINEPREFIX=" + PrefixPath(), kWineDebug, kDllOverrides};
+    std::vector<std::string> out{"env", "WINEPREFIX=" + PrefixPath(), kWineDebug, kDllOverrides, kRendererThreads};
     out.insert(out.end(), argv.begin(), argv.end());
     return out;
 }

@@ -514,7 +514,7 @@ std::vector<std::string> FindWindows(const std::string& display, const std::stri
 }
 
 bool FocusForTyping(const std::string& display, const std::string& window) {
-    if (WaitForFocus(display, window, 2s)) return true;
+    if (WaitForFocus(display, window, 0s)) return true;
     return BringBackWindow(display, window) && WaitForFocus(display, window, 10s);
 }
 

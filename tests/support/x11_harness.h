@@ -186,10 +186,10 @@ namespace oglw::test {
 // decimal, in xdotool's order; empty when there is none.
 std::vector<std::string> FindWindows(const std::string& display, const std::string& title);
 
-// Makes sure `window` takes the keys sent next: waits a moment for it to get
-// the keyboard focus, and gives it the focus itself (as a click on its
-// caption would) when it has not. Without a window manager our layer places
-// the focus; Wine leaves it to the pointer. False when it never got it.
+// Makes sure `window` takes the keys sent next: when it does not hold the
+// keyboard focus, gives it the focus (as a click on its caption would) and
+// waits until it has it. Without a window manager our layer places the focus
+// itself; Wine leaves it to the pointer. False when it never got it.
 bool FocusForTyping(const std::string& display, const std::string& window);
 
 }  // namespace oglw::test
