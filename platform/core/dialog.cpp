@@ -73,12 +73,6 @@ void ModalLoop(HWND box, DialogData* data) {
     }
 }
 
-bool IsControlOf(HWND box, HWND window) {
-    if (window == nullptr || window == box || !IsWindow(window)) return false;
-    WindowObject* top = TopLevelOf(window);
-    return top != nullptr && top->handle == box;
-}
-
 // The control a box gives the focus to when the box itself receives it: the
 // one that had it when the box was last deactivated, else the first visible,
 // enabled tab stop, else the first visible, enabled control.

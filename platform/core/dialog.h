@@ -76,6 +76,8 @@ INT_PTR RunModalBox(HWND box);
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // -- keyboard and pointer (dialog_keys.cpp) ------------------------------------
+// Whether `window` is a window inside `box` (a control), not the box itself.
+bool IsControlOf(HWND box, HWND window);
 // The next (or previous) WS_TABSTOP control after `from` in creation order,
 // wrapping; from a window outside the box, the first (or last). Null if none.
 HWND NextTabStop(HWND box, HWND from, bool backwards);
