@@ -40,7 +40,7 @@ instruction_frames=${OGLW_BENCH_INSTRUCTION_FRAMES:-50}
 # The options dialog, answered by keys: from its initial focus to the Full
 # Screen box, then Space clears a box and Tab goes on to VSync. Return,
 # which takes the options, is sent apart so that its moment can be taken.
-to_full_screen_box="Tab Tab Tab Tab"
+to_full_screen_box="Tab Tab Tab"
 windowed_keys="$to_full_screen_box space Tab space"  # Full Screen and VSync cleared
 full_screen_keys="$to_full_screen_box Tab space"     # VSync cleared
 

@@ -1,4 +1,9 @@
 // OpenGL texture objects made from square pixel blocks.
+#include <GL/gl.h>
+// The cube-map names are past OpenGL 1.1, so they come from the extension
+// header, as in any program built against a 1.1 <GL/gl.h>.
+#include <GL/glext.h>
+
 #include "image/image.h"
 #include "shell/gl_setup.h"
 

@@ -13,11 +13,24 @@ OGLW_PACKAGES=(
   sway xwayland wtype grim jq weston
 )
 
-# Installs whichever of OGLW_PACKAGES are missing (apt-get update first).
+# The Windows builds: the mingw-w64 cross compilers, and Wine to run what
+# they build. The 32-bit build runs on the i386 Wine, which needs the i386
+# GL and X libraries beside it.
+OGLW_WINDOWS_PACKAGES=(
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64
+  wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+  libxcomposite1:i386 libxcursor1:i386 libxfixes3:i386 libxi6:i386 libxinerama1:i386
+  libxrandr2:i386 libxrender1:i386 libxxf86vm1:i386
+)
+
+# Installs whichever of the given packages (OGLW_PACKAGES when none are
+# given) are missing (apt-get update first).
 install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${OGLW_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${OGLW_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -26,6 +39,19 @@ install_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Installs OGLW_WINDOWS_PACKAGES, first adding the i386 architecture to dpkg
+# when it is not there yet (the update in install_packages then reads its
+# package lists).
+install_windows_packages() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Adding the i386 architecture for the 32-bit Wine"
+    $sudo dpkg --add-architecture i386
+  fi
+  install_packages "${OGLW_WINDOWS_PACKAGES[@]}"
 }
 
 # Starts Xvfb with the given screen ("1024x768x24") on a display it picks

@@ -3,14 +3,11 @@
 
 #include <cstring>
 
-#include "shell/shell.h"
+#include <GL/gl.h>
+// Names past OpenGL 1.1 (multitexture, mipmap generation).
+#include <GL/glext.h>
 
-#ifndef GL_GENERATE_MIPMAP_HINT_SGIS
-#define GL_GENERATE_MIPMAP_HINT_SGIS 0x8192
-#endif
-#ifndef GL_MAX_TEXTURE_UNITS_ARB
-#define GL_MAX_TEXTURE_UNITS_ARB 0x84E2
-#endif
+#include "shell/shell.h"
 
 // Every field not set here is zero: RGBA, main plane, no alpha, no stencil.
 PIXELFORMATDESCRIPTOR InitialPixelFormatDescriptor() {
@@ -127,7 +124,7 @@ int32_t IsExtensionSupported(const char* name) {
         if (list == nullptr) return 0;
         if (ListHasField(list, name, length)) return 1;
         if (searchedWgl) return 0;
-        auto getExtensions = (PFNWGLGETEXTENSIONSSTRINGARBPROC)wglGetProcAddress("wglGetExtensionsStringARB");
+        auto getExtensions = GetEntryPoint<PFNWGLGETEXTENSIONSSTRINGARBPROC>("wglGetExtensionsStringARB");
         if (getExtensions == nullptr) return 0;
         HDC screen = GetDC(nullptr);
         list = getExtensions(screen);
@@ -137,9 +134,9 @@ int32_t IsExtensionSupported(const char* name) {
 }
 
 void LoadExtensionEntryPoints() {
-    multiTexCoord2fARB = (MultiTexCoord2fProc)wglGetProcAddress("glMultiTexCoord2fARB");
-    multiTexCoord3fARB = (MultiTexCoord3fProc)wglGetProcAddress("glMultiTexCoord3fARB");
-    activeTextureARB = (ActiveTextureProc)wglGetProcAddress("glActiveTextureARB");
+    multiTexCoord2fARB = GetEntryPoint<MultiTexCoord2fProc>("glMultiTexCoord2fARB");
+    multiTexCoord3fARB = GetEntryPoint<MultiTexCoord3fProc>("glMultiTexCoord3fARB");
+    activeTextureARB = GetEntryPoint<ActiveTextureProc>("glActiveTextureARB");
     if (multiTexCoord2fARB != nullptr && multiTexCoord3fARB != nullptr && activeTextureARB != nullptr)
         multitextureSupported = 1;
     if (IsExtensionSupported("GL_ARB_texture_cube_map") == 1) cubeMapSupported = 1;

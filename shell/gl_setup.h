@@ -35,3 +35,11 @@ void SetSwapInterval(int32_t interval);
 int32_t IsExtensionSupported(const char* name);
 void LoadExtensionEntryPoints();
 int32_t GetMaxTextureUnits();
+
+// wglGetProcAddress(name) as the entry point's own type; null when absent.
+// Systems declare the generic PROC differently (Windows' returns INT_PTR);
+// any function pointer converts through void (*)(void) without a warning.
+template <typename EntryPoint>
+EntryPoint GetEntryPoint(const char* name) {
+    return reinterpret_cast<EntryPoint>(reinterpret_cast<void (*)(void)>(wglGetProcAddress(name)));
+}

@@ -2,6 +2,9 @@
 // from its entry to its exit, and the services the other subsystems call.
 #include "shell/shell.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "input/input.h"
 #include "shell/frame_timer.h"
 #include "shell/gl_setup.h"
@@ -10,10 +13,6 @@
 
 static const char kClassName[] = "OGLW";
 static const char kCaption[] = "Written by Vellquarin.";
-
-#ifndef GL_MULTISAMPLE_ARB
-#define GL_MULTISAMPLE_ARB 0x809D
-#endif
 
 // Registers the window class and asks for the start-up options (the dialog,
 // or the question box when it cannot be shown). Returns 1 to go on, 0 when
@@ -162,7 +161,7 @@ static int32_t CreateWindowAndContext() {
 
         secondPass = 1;
         FrameworkState.choosePixelFormatARB =
-            (PFNWGLCHOOSEPIXELFORMATARBPROC)wglGetProcAddress("wglChoosePixelFormatARB");
+            GetEntryPoint<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
         if (FrameworkState.choosePixelFormatARB == nullptr) {
             // No multisampled formats to be had: keep this window, shown now.
             ShowWindow(FrameworkState.window, SW_SHOW);
@@ -241,7 +240,7 @@ void RunApplication() {
 
     FrameworkState.active = 1;
     SetPerspectiveProjection(FrameworkState.screenWidth, FrameworkState.screenHeight);
-    FrameworkState.swapIntervalEXT = (PFNWGLSWAPINTERVALEXTPROC)wglGetProcAddress("wglSwapIntervalEXT");
+    FrameworkState.swapIntervalEXT = GetEntryPoint<PFNWGLSWAPINTERVALEXTPROC>("wglSwapIntervalEXT");
     if (FrameworkState.useArbPixelFormat == 1) glEnable(GL_MULTISAMPLE_ARB);
     SetSwapInterval(FrameworkState.vsync == 1 ? 1 : 0);
 

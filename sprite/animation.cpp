@@ -11,7 +11,7 @@ T* AllocZeroed(SIZE_T count) {
     return static_cast<T*>(GlobalAlloc(GMEM_ZEROINIT, count * sizeof(T)));
 }
 
-bool FrameInsidePicture(const FrameRect& rect, const Image& image) {
+bool FrameInsidePicture(const SheetFrameRect& rect, const Image& image) {
     return rect.x >= 0 && rect.y >= 0 && rect.width >= 1 && rect.height >= 1 &&
            static_cast<int64_t>(rect.x) + rect.width <= image.width &&
            static_cast<int64_t>(rect.y) + rect.height <= image.height;
@@ -97,7 +97,7 @@ bool BuildSlot(AnimationSlot* slot, const AnimationDesc& desc) {
 int32_t CutSpriteSheet(const SpriteSheet* sheet, Sprite* frames, const Image* image) {
     int32_t built = 0;
     for (uint32_t i = 0; i < sheet->frameCount; ++i) {
-        const FrameRect& rect = sheet->frameRects[i];
+        const SheetFrameRect& rect = sheet->frameRects[i];
         Sprite& frame = frames[i];
         frame.width = rect.width;
         frame.height = rect.height;

@@ -9,8 +9,9 @@
 
 // One frame of a sheet: its top-left corner (row 0 is the picture's top row
 // as displayed, the last row of the Image's block) and its size, which is
-// at least 1 and at most the sheet's textureSize.
-struct FrameRect {
+// at least 1 and at most the sheet's textureSize. (Not `FrameRect`: that is
+// a user32 function, and framework names never take a system's name.)
+struct SheetFrameRect {
     int32_t x;
     int32_t y;
     int32_t width;
@@ -23,7 +24,7 @@ struct SpriteSheet {
     uint32_t frameCount;
     int32_t textureSize;          // copied into every frame's Sprite
     uint32_t colorKey;            // copied into every frame's Sprite
-    const FrameRect* frameRects;  // frameCount rectangles, in frame order
+    const SheetFrameRect* frameRects;  // frameCount rectangles, in frame order
 };
 
 inline constexpr int32_t ANIM_LOOP = 0;

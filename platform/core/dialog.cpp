@@ -73,9 +73,42 @@ void ModalLoop(HWND box, DialogData* data) {
     }
 }
 
+// The control a box gives the focus to when the box itself receives it: the
+// one that had it when the box was last deactivated, else the first visible,
+// enabled tab stop, else the first visible, enabled control.
+HWND FocusTarget(HWND box, DialogData* data) {
+    if (IsControlOf(box, data->savedFocus) && IsWindowVisible(data->savedFocus) && IsWindowEnabled(data->savedFocus))
+        return data->savedFocus;
+    if (HWND stop = NextTabStop(box, nullptr, false)) return stop;
+    for (HWND child : ChildrenOf(box))
+        if (IsWindowVisible(child) && IsWindowEnabled(child)) return child;
+    return nullptr;
+}
+
 // DefDlgProc: what a box does with a message its procedure left alone.
 LRESULT DefaultDialogMessage(HWND box, DialogData* data, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                // Remembered, so that coming back puts the focus where it was.
+                if (IsControlOf(box, GetFocus())) data->savedFocus = GetFocus();
+                return 0;
+            }
+            // Activated: the window takes the focus (DefWindowProc), and the
+            // box hands it on to a control when it arrives (WM_SETFOCUS).
+            return DefWindowProcA(box, message, wParam, lParam);
+        case WM_SETFOCUS:
+            // A procedure that answered 0 to WM_INITDIALOG kept the manager
+            // from placing the focus then; once shown and active, the box
+            // still never keeps the focus for itself while it has a control
+            // to give it to. An ended box leaves the focus alone.
+            if (!data->ended) {
+                if (HWND target = FocusTarget(box, data)) {
+                    data->savedFocus = nullptr;
+                    SetFocus(target);
+                }
+            }
+            return 0;
         case WM_CLOSE: {
             // Never destroyed here: a box ends through EndDialog. The close
             // box stands for the Cancel button, when there is one to press.
@@ -178,15 +211,16 @@ INT_PTR RunModalBox(HWND box) {
         HWND placed = GetFocus();
         ShowWindow(box, SW_SHOWNORMAL);
         SetForegroundWindow(box);
-        // A procedure that answers 0 placed the focus itself, or left it
-        // with the box: no control holds it then.
         // Controls made by WM_INITDIALOG itself count for the first tab stop.
         if (first == nullptr) first = NextTabStop(box, nullptr, false);
         if (wantsFocus != 0 && first != nullptr) {
             SetFocus(first);
-        } else if (placed != nullptr && placed != box && TopLevelOf(placed) == FindWindowObject(box)) {
+        } else if (IsControlOf(box, placed)) {
+            // A procedure that answered 0 placed the focus itself.
             SetFocus(placed);
-        } else {
+        } else if (!IsControlOf(box, GetFocus())) {
+            // Nor did the activation place it: the box takes it and hands it
+            // on to its first tab stop, as on any later activation.
             SetFocus(box);
         }
         RequestRepaint(box);

@@ -18,6 +18,7 @@ struct DialogData {
     HWND owner = nullptr;
     bool ownerDisabled = false;  // the loop disabled the owner, and enables it again
     HWND capture = nullptr;      // the control the pointer went down on
+    HWND savedFocus = nullptr;   // the control that had the focus when the box was deactivated
     HFONT font = nullptr;        // DS_SETFONT font, made for the box; null: the system font
     bool altDown = false;
     bool running = false;    // inside RunModalBox
@@ -75,6 +76,8 @@ INT_PTR RunModalBox(HWND box);
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // -- keyboard and pointer (dialog_keys.cpp) ------------------------------------
+// Whether `window` is a window inside `box` (a control), not the box itself.
+bool IsControlOf(HWND box, HWND window);
 // The next (or previous) WS_TABSTOP control after `from` in creation order,
 // wrapping; from a window outside the box, the first (or last). Null if none.
 HWND NextTabStop(HWND box, HWND from, bool backwards);

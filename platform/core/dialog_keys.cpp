@@ -15,10 +15,6 @@ bool InBox(HWND box, HWND window) {
     return top != nullptr && top->handle == box;
 }
 
-bool IsControlOf(HWND box, HWND window) {
-    return window != nullptr && window != box && InBox(box, window);
-}
-
 bool IsPushButton(HWND window) {
     ControlState* state = ControlOf(window);
     return state != nullptr && (state->type == ControlType::PushButton || state->type == ControlType::DefPushButton);
@@ -116,6 +112,10 @@ bool KeyDown(HWND box, DialogData* data, const MSG& msg) {
 }
 
 }  // namespace
+
+bool IsControlOf(HWND box, HWND window) {
+    return window != nullptr && window != box && InBox(box, window);
+}
 
 HWND NextTabStop(HWND box, HWND from, bool backwards) {
     std::vector<HWND> stops;

@@ -2,9 +2,11 @@
 //
 // Boxes without their own font use the system font: the face fontconfig
 // gives for "System", at the size whose cell (ascent plus descent) is 16
-// pixels, as Windows' system font has. Its average letter width and cell
-// height are the dialog base units; a face that cannot be loaded leaves the
-// classic 8 x 16.
+// pixels, as Windows' system font has. The dialog base units are Windows'
+// own for that font, 8 x 16: they size every box without DS_SETFONT, and a
+// face standing in for the system font has letters of another width (an
+// average of 9 pixels gave a 200-pixel box 198 pixels, where Windows, and
+// Wine, give it 200).
 #include <map>
 #include <tuple>
 
@@ -15,7 +17,7 @@ namespace oglw::plat {
 namespace {
 
 constexpr int kSystemCell = 16;
-constexpr int kFallbackWidth = 8;
+constexpr int kSystemBaseWidth = 8;
 const char kSystemFace[] = "System";
 const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -53,12 +55,8 @@ FontMetrics MetricsOf(FT_Face face, const std::string& name, int emPixels) {
 
 const FontMetrics& SystemFontMetrics() {
     static const FontMetrics metrics = [] {
-        FontMetrics m{kSystemFace, 13, kFallbackWidth, kSystemCell};
-        FT_Face face = LoadFace(kSystemFace, kSystemCell, FW_NORMAL);
-        if (face == nullptr) return m;
-        m = MetricsOf(face, kSystemFace, (int)(face->size->metrics.y_ppem));
-        if (m.averageWidth <= 0) m.averageWidth = kFallbackWidth;
-        m.cellHeight = kSystemCell;
+        FontMetrics m{kSystemFace, 13, kSystemBaseWidth, kSystemCell};
+        if (FT_Face face = LoadFace(kSystemFace, kSystemCell, FW_NORMAL)) m.emPixels = (int)face->size->metrics.y_ppem;
         return m;
     }();
     return metrics;

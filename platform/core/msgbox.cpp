@@ -21,6 +21,12 @@ constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kMaxTextWidth = 420;
 
+// Message boxes write in the message font of the desktop's non-client
+// metrics, not in the system font: Tahoma at 8 points (11 pixels), as
+// Windows' classic desktop (and Wine's) has it.
+const char kMessageFace[] = "Tahoma";
+constexpr int kMessageEmPixels = 11;
+
 struct Answer {
     int id;
     const char* label;
@@ -142,7 +148,7 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     info.escapeAnswer = EscapeAnswerOf(info.answers);
     int icon = (int)(type & MB_ICONMASK);
 
-    const FontMetrics& font = SystemFontMetrics();
+    const FontMetrics font = MeasureFont(kMessageFace, kMessageEmPixels, FW_NORMAL);
     int textWidth = 0;
     std::string wrapped = WrapText(text != nullptr ? text : "", font, &textWidth);
     int lines = 1 + (int)std::count(wrapped.begin(), wrapped.end(), '\n');
@@ -164,6 +170,8 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     setup.clientHeight = clientHeight;
     setup.procedure = MessageBoxProc;
     setup.initParam = (LPARAM)&info;
+    setup.font = CreateFontA(-kMessageEmPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, kMessageFace);
+    HFONT messageFont = setup.font;
     HWND box = CreateBox(setup);
     if (box == nullptr) return 0;
 
@@ -173,8 +181,9 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
         SendMessageToWindow(iconControl, STM_SETICONKIND, (WPARAM)icon, 0);
     }
     int textTop = kMargin + (bodyHeight - textHeight) / 2;
-    CreateWindowExA(0, "STATIC", wrapped.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, textLeft, textTop, textWidth,
-                    textHeight, box, (HMENU)(INT_PTR)0xFFFF, nullptr, nullptr);
+    HWND textControl = CreateWindowExA(0, "STATIC", wrapped.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, textLeft, textTop,
+                                       textWidth, textHeight, box, (HMENU)(INT_PTR)0xFFFF, nullptr, nullptr);
+    SendMessageToWindow(textControl, WM_SETFONT, (WPARAM)messageFont, 0);
     int left = (clientWidth - buttonsWidth) / 2;
     int top = clientHeight - kMargin - kButtonHeight;
     for (int i = 0; i < count; ++i) {
@@ -186,6 +195,7 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
             DestroyWindow(box);
             return 0;
         }
+        SendMessageToWindow(button, WM_SETFONT, (WPARAM)messageFont, 0);
         info.buttons.push_back(button);
     }
     return (int)RunModalBox(box);

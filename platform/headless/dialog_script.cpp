@@ -175,6 +175,28 @@ void QueueDialogActions(const std::vector<DialogAction>& actions) {
     Queue(actions);
 }
 
+std::vector<DialogKey> OptionsDialogKeys(int sampleCount, bool fullScreen, bool vsync) {
+    const int entry = sampleCount < 2 ? 0 : sampleCount >= 8 ? 4 : sampleCount / 2;
+    std::vector<DialogKey> keys;
+    if (entry > 0 || !fullScreen || !vsync) {
+        keys.insert(keys.end(), {VK_TAB, VK_TAB});  // from Ok past Cancel to the list
+        keys.insert(keys.end(), (size_t)entry, DialogKey(VK_DOWN));
+    }
+    if (!fullScreen || !vsync) {
+        keys.push_back(VK_TAB);  // Full Screen
+        if (!fullScreen) keys.push_back(VK_SPACE);
+    }
+    if (!vsync) keys.insert(keys.end(), {VK_TAB, VK_SPACE});  // VSync
+    keys.push_back(VK_RETURN);                                // Ok, the default push button
+    return keys;
+}
+
+void QueueOptionsDialog(int sampleCount, bool fullScreen, bool vsync) {
+    std::vector<DialogAction> actions;
+    for (const DialogKey& key : OptionsDialogKeys(sampleCount, fullScreen, vsync)) actions.push_back(KeyAction(key));
+    Queue(std::move(actions));
+}
+
 void QueueDialogClose() {
     Queue({CloseBoxAction()});
 }

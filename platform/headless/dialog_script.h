@@ -52,6 +52,17 @@ void QueueDialogClose();
 // (IDOK, IDYES, IDNO, IDCANCEL, ...).
 void QueueMessageBoxAnswer(int answer);
 
+// The keys a user types into the framework's start-up options dialog to
+// choose `sampleCount` samples per pixel (0 for "(None)", 2, 4, 6 or 8; other
+// counts take the entry below them, and 8 at most), full screen and vertical
+// sync, ending with Enter for Ok. They follow the dialog as it opens: the
+// focus on Ok, Tab moving it on through Cancel, the sample list, Full Screen
+// and VSync, the list at "(None)" and both boxes checked. The defaults are
+// Enter alone. The one sequence every test that answers the dialog types.
+std::vector<DialogKey> OptionsDialogKeys(int sampleCount, bool fullScreen, bool vsync);
+// A turn that answers the options dialog with those keys.
+void QueueOptionsDialog(int sampleCount, bool fullScreen, bool vsync);
+
 // While set, DialogBoxIndirectParamA cannot make its box (message boxes
 // still come up).
 void SetDialogUnavailable(bool unavailable);

@@ -21,6 +21,7 @@
 #include "shell/shell.h"
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
+#include "support/dialog_keys.h"
 
 namespace fs = std::filesystem;
 namespace hl = oglw::headless;
@@ -289,9 +290,9 @@ void FreshDesktopAndDemo() {
 
 TEST(DemoRun, HoldingEscapeEndsTheRunAfterTheFrameWithoutABox) {
     FreshDesktopAndDemo();
-    // Windowed: Tab to "Full Screen", clear it, Ok. Escape goes down once a
-    // frame has run (the ball has moved), so the devices are acquired.
-    hl::QueueDialogKeys({VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_RETURN});
+    // Windowed. Escape goes down once a frame has run (the ball has moved),
+    // so the devices are acquired.
+    hl::QueueOptionsDialog(0, false, true);
     std::function<void()> pressOnceRunning = [&] {
         if (demo.ballInstance.x > 0)
             hl::PressKey(1);
@@ -312,11 +313,11 @@ TEST(DemoRun, AMissingPictureEndsTheStartWithTheErrorBox) {
     fs::create_directories(dir);
     WorkingDirectory cwd(dir);
     FreshDesktopAndDemo();
-    hl::QueueDialogKeys({VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_RETURN});
+    hl::QueueOptionsDialog(0, false, true);  // windowed
     hl::QueueMessageBoxAnswer(IDOK);
     RunApplication();
     EXPECT_STREQ(FrameworkState.errorText, "Can't load texture file");
     ASSERT_EQ(hl::ShownBoxes().size(), 2u);
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't load texture file");
-    EXPECT_EQ(hl::ShownBoxes().back().title, "Written by Vellquarin.");
+    EXPECT_EQ(hl::ShownBoxes().back().title, oglw::test::kCaption);
 }

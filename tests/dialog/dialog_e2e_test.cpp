@@ -7,14 +7,13 @@
 #include <memory>
 #include <thread>
 
+#include "support/dialog_keys.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
 
 namespace {
-
-const char kCaption[] = "Written by Vellquarin.";
 
 std::string DialogApp() {
     return BinaryDir() + "/tests/dialog/dialog_app";
@@ -52,6 +51,7 @@ public:
     }
     uint32_t At(int cx, int cy) const { return shot->At(client.x + cx, client.y + cy); }
     bool HasInk(const Box& b) const {
+        if (!shot) return false;  // the last screenshot failed
         for (int cy = b.top; cy < b.bottom; ++cy)
             for (int cx = b.left; cx < b.right; ++cx)
                 if (Ink(At(cx, cy))) return true;
@@ -99,8 +99,9 @@ TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
     }
     EXPECT_FALSE(HasInk(kEmpty));
 
-    // Ok, Cancel, the combo box, then Full Screen: Space clears its mark.
-    Keys({"Tab", "Tab", "Tab", "Tab", "space"});
+    // The focus starts on Ok; Tab moves it to Cancel, the combo box, then
+    // Full Screen: Space clears its mark.
+    Keys({"Tab", "Tab", "Tab", "space"});
     EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kFullScreenMark); }, kEventCeiling));
     EXPECT_TRUE(HasInk(kVsyncMark));
 
@@ -140,7 +141,7 @@ TEST_F(DialogOnX11, AWaitingDialogUsesNoProcessorTimeAndEscapeEndsItWithResultOn
     std::chrono::milliseconds before = program->CpuTime();
     std::this_thread::sleep_for(1s);
     EXPECT_LT((program->CpuTime() - before).count(), 100);
-    Keys({"Tab", "Tab", "Tab", "Down", "Escape"});
+    Keys({"Tab", "Tab", "Down", "Escape"});
     EXPECT_EQ(Finish(), "result 1 fullScreen 0 vsync 1 multisample 0 sampleCount 4\n");
 }
 

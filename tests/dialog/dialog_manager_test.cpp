@@ -128,6 +128,97 @@ TEST_F(DialogTest, AnInitDialogThatAnswersTrueGivesTheFocusToTheFirstTabStop) {
     EXPECT_EQ(observed.focusAfterInit, observed.firstTabStop);
 }
 
+// A procedure that answers 0 to WM_INITDIALOG keeps the manager from placing
+// the focus then; once the box is shown and active it gives the focus to its
+// first visible, enabled tab stop all the same, and when it is deactivated
+// and activated again, back to the control that had it.
+struct FocusRecord {
+    HWND afterInit = nullptr;
+    HWND atEscape = nullptr;
+    LRESULT checkAtEscape = -1;
+    HWND disabled = nullptr, hidden = nullptr, expected = nullptr, other = nullptr;
+    bool placeItself = false;
+    bool switchAwayOnCheck = false;
+};
+FocusRecord focus;
+
+INT_PTR CALLBACK ZeroInitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            focus.disabled = GetDlgItem(dialog, 10);
+            focus.hidden = GetDlgItem(dialog, 11);
+            focus.expected = GetDlgItem(dialog, 12);
+            focus.other = GetDlgItem(dialog, 13);
+            EnableWindow(focus.disabled, FALSE);
+            ShowWindow(focus.hidden, SW_HIDE);
+            if (focus.placeItself) SetFocus(focus.other);
+            focus.afterInit = GetFocus();
+            return FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) {
+                focus.atEscape = GetFocus();
+                focus.checkAtEscape = SendMessageA(focus.other, BM_GETCHECK, 0, 0);
+                EndDialog(dialog, 3);
+            } else if (LOWORD(wParam) == 13 && focus.switchAwayOnCheck) {
+                // The user goes to another program and comes back.
+                FocusOtherApplication();
+                Focus(dialog);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+class DialogFocusTest : public DialogTest {
+protected:
+    INT_PTR Run(std::initializer_list<DialogKey> keys) {
+        // A static first (no tab stop), then a tab stop made disabled and one
+        // made hidden by WM_INITDIALOG, then the two the focus may go to.
+        TemplateBuilder t(WS_CAPTION | DS_CENTER, "Focus", 0, "", 120, 80);
+        t.Item(0, 4, 4, 40, 10, 9, 0x82, "label");
+        t.Item(WS_TABSTOP | BS_PUSHBUTTON, 4, 16, 40, 14, 10, 0x80, "Disabled");
+        t.Item(WS_TABSTOP | BS_PUSHBUTTON, 50, 16, 40, 14, 11, 0x80, "Hidden");
+        t.Item(WS_TABSTOP | BS_PUSHBUTTON, 4, 34, 40, 14, 12, 0x80, "First");
+        t.Item(WS_TABSTOP | BS_AUTOCHECKBOX, 4, 52, 60, 12, 13, 0x80, "Check");
+        QueueDialogKeys(keys);
+        return DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, ZeroInitProc, 0);
+    }
+    void SetUp() override {
+        DialogTest::SetUp();
+        focus = {};
+    }
+};
+
+TEST_F(DialogFocusTest, AZeroFromInitDialogPlacesNothingButTheShownBoxGivesTheFirstUsableTabStopTheFocus) {
+    EXPECT_EQ(Run({VK_ESCAPE}), 3);
+    EXPECT_EQ(focus.afterInit, nullptr);
+    ASSERT_NE(focus.expected, nullptr);
+    EXPECT_EQ(focus.atEscape, focus.expected);
+}
+
+TEST_F(DialogFocusTest, TabAndSpaceStartFromThatControl) {
+    // Tab: from "First" to the check box, which Space checks; Tab again wraps
+    // past the disabled and hidden buttons back to "First".
+    EXPECT_EQ(Run({VK_TAB, VK_SPACE, VK_TAB, VK_ESCAPE}), 3);
+    EXPECT_EQ(focus.checkAtEscape, BST_CHECKED);
+    EXPECT_EQ(focus.atEscape, focus.expected);
+}
+
+TEST_F(DialogFocusTest, AProcedureThatPlacedTheFocusItselfKeepsIt) {
+    focus.placeItself = true;
+    EXPECT_EQ(Run({VK_ESCAPE}), 3);
+    EXPECT_EQ(focus.afterInit, focus.other);
+    EXPECT_EQ(focus.atEscape, focus.other);
+}
+
+TEST_F(DialogFocusTest, ComingBackFromAnotherProgramPutsTheFocusBackWhereItWas) {
+    focus.switchAwayOnCheck = true;
+    EXPECT_EQ(Run({VK_TAB, VK_SPACE, VK_ESCAPE}), 3);
+    EXPECT_EQ(focus.checkAtEscape, BST_CHECKED);
+    EXPECT_EQ(focus.atEscape, focus.other);
+}
+
 // The controls' messages, on controls made outside any dialog.
 class ControlTest : public DialogTest {
 protected:

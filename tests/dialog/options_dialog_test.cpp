@@ -4,6 +4,7 @@
 
 #include "dialog_fixture.h"
 #include "shell/options_dialog.h"
+#include "support/dialog_keys.h"
 
 using namespace oglw::headless;
 
@@ -86,42 +87,67 @@ TEST_P(OptionsDialogUser, LeavesTheResultAndTheOptionsTheUserChose) {
     QueueDialogActions(actions);
     EXPECT_EQ(RunShellDialog(), c.result);
     EXPECT_EQ(CurrentOptions(), c.options);
-    EXPECT_TRUE(ShownBoxes().size() == 1 && ShownBoxes()[0].title == "Written by Vellquarin.");
+    EXPECT_TRUE(ShownBoxes().size() == 1 && ShownBoxes()[0].title == oglw::test::kCaption);
 }
 
-// The first Tab reaches Ok: no control has the focus when the dialog starts.
-// Tab order: Ok, Cancel, combo box, Full Screen, VSync.
+// The dialog's procedure answers 0 to WM_INITDIALOG, yet once shown and
+// active the box gives the focus to its first tab stop: Ok. Tab order: Ok,
+// Cancel, combo box, Full Screen, VSync.
 INSTANTIATE_TEST_SUITE_P(
     Keys, OptionsDialogUser,
     ::testing::Values(
-        UserCase{"OkWithTheDefaults", {K(VK_TAB), K(VK_SPACE)}, 2, {1, 1, 0, 0}},
+        UserCase{"SpacePressesTheFocusedOk", {K(VK_SPACE)}, 2, {1, 1, 0, 0}},
         UserCase{"EnterPressesOk", {K(VK_RETURN)}, 2, {1, 1, 0, 0}},
-        UserCase{"X8AndBothBoxesCleared",
-                 {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_DOWN), K(VK_DOWN), K(VK_DOWN), K(VK_DOWN),
-                  K(VK_TAB), K(VK_SPACE), K(VK_TAB), K(VK_SPACE), K(VK_RETURN)},
+        UserCase{"TabThenSpaceClearsFullScreen",
+                 {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_SPACE), K(VK_RETURN)},
                  2,
-                 {0, 0, 1, 8}},
-        UserCase{"X2", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_RIGHT), K(VK_RETURN)}, 2, {1, 1, 1, 2}},
-        UserCase{"UpStopsAtTheFirstItem", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_UP), K(VK_RETURN)}, 2, {1, 1, 0, 0}},
-        UserCase{"ShiftTabGoesBackwardsFromTheStart",
-                 {KeyAction(ShiftKey(VK_TAB)), K(VK_SPACE), K(VK_RETURN)},
+                 {0, 1, 0, 0}},
+        UserCase{"TabWrapsFromVSyncToOk",
+                 {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_SPACE)},
                  2,
-                 {1, 0, 0, 0}},
+                 {1, 1, 0, 0}},
+        UserCase{"X2", {K(VK_TAB), K(VK_TAB), K(VK_RIGHT), K(VK_RETURN)}, 2, {1, 1, 1, 2}},
+        UserCase{"UpStopsAtTheFirstItem", {K(VK_TAB), K(VK_TAB), K(VK_UP), K(VK_RETURN)}, 2, {1, 1, 0, 0}},
+        UserCase{
+            "ShiftTabWrapsFromOkToVSync", {KeyAction(ShiftKey(VK_TAB)), K(VK_SPACE), K(VK_RETURN)}, 2, {1, 0, 0, 0}},
         UserCase{"OpenListTakesEnterThenEnterPressesOk",
-                 {K(VK_TAB), K(VK_TAB), K(VK_TAB), KeyAction(AltKey(VK_DOWN)), K(VK_DOWN), K(VK_DOWN), K(VK_RETURN),
-                  K(VK_RETURN)},
+                 {K(VK_TAB), K(VK_TAB), KeyAction(AltKey(VK_DOWN)), K(VK_DOWN), K(VK_DOWN), K(VK_RETURN), K(VK_RETURN)},
                  2,
                  {1, 1, 1, 4}},
         UserCase{"EscapeClosesAnOpenListOnly",
-                 {K(VK_TAB), K(VK_TAB), K(VK_TAB), KeyAction(VK_F4), K(VK_DOWN), K(VK_ESCAPE), K(VK_RETURN)},
+                 {K(VK_TAB), K(VK_TAB), KeyAction(VK_F4), K(VK_DOWN), K(VK_ESCAPE), K(VK_RETURN)},
                  2,
                  {1, 1, 0, 0}},
-        UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_SPACE)}, 1, kStart},
-        UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_TAB), K(VK_RETURN)}, 1, kStart},
-        UserCase{"EscapeKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_ESCAPE)}, 1, kStart},
-        UserCase{
-            "CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart}),
+        UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_SPACE)}, 1, kStart},
+        UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_RETURN)}, 1, kStart},
+        UserCase{"EscapeKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_ESCAPE)}, 1, kStart},
+        UserCase{"CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart}),
     [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
+
+// The one sequence every test types to choose the options, checked against
+// what the dialog writes for each of them.
+struct Choice {
+    int sampleCount;
+    bool fullScreen, vsync;
+};
+
+class OptionsDialogKeys : public DialogTest, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(OptionsDialogKeys, AnswerTheDialogWithTheOptionsAskedFor) {
+    const Choice& c = GetParam();
+    QueueOptionsDialog(c.sampleCount, c.fullScreen, c.vsync);
+    EXPECT_EQ(RunShellDialog(), 2);
+    EXPECT_EQ(CurrentOptions(), (Options{c.fullScreen, c.vsync, c.sampleCount > 0, (uint32_t)c.sampleCount}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, OptionsDialogKeys,
+                         ::testing::Values(Choice{0, true, true}, Choice{0, false, true}, Choice{8, false, false},
+                                           Choice{2, true, false}, Choice{6, false, true}, Choice{4, true, true}),
+                         [](const ::testing::TestParamInfo<Choice>& info) {
+                             const Choice& c = info.param;
+                             return "X" + std::to_string(c.sampleCount) + (c.fullScreen ? "FullScreen" : "Windowed") +
+                                    (c.vsync ? "VSync" : "NoVSync");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Pointer, OptionsDialogUser,
                          ::testing::Values(UserCase{"ClickOk", {ClickAction(kOkX, kButtonY)}, 2, {1, 1, 0, 0}},
@@ -198,10 +224,12 @@ TEST_F(DialogTest, ADialogThatCannotBeMadeGivesZeroWithoutCallingTheProcedure) {
 }
 
 // A control that cannot be made leaves a null handle; a command without a
-// sender (Enter with no default button) is not taken for that button.
+// sender (Enter with no default button, here on the combo box, where Tab
+// takes the focus from Cancel, the first tab stop left) is not taken for
+// that button.
 TEST_F(DialogTest, WithoutItsOkButtonTheDialogIsNotAcceptedByACommandWithoutSender) {
     FailNthCall("CreateWindowExA", 2);  // the box is the first, Ok the second
-    QueueDialogKeys({VK_RETURN, VK_ESCAPE});
+    QueueDialogKeys({VK_TAB, VK_RETURN, VK_ESCAPE});
     EXPECT_EQ(RunShellDialog(), 1);
     EXPECT_EQ(okButton, nullptr);
     EXPECT_NE(cancelButton, nullptr);

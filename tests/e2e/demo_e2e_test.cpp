@@ -1,5 +1,7 @@
 // The real paddleball program on Xvfb, in its picture folder, played with
-// xdotool and looked at through screenshots.
+// xdotool and looked at through screenshots: ours on X11, and the Windows
+// builds of the same sources under Wine, which must pass the same checks.
+// CTest runs ours under the label e2e and the Windows builds under wine.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,7 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "support/demo_pixels.h"
+#include "support/demo_view.h"
+#include "support/dialog_keys.h"
+#include "support/wine.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -17,111 +21,178 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kCaption[] = "Written by Vellquarin.";
+// Wine's start takes seconds where ours takes a fraction of one; on a busy
+// machine, far longer.
+constexpr std::chrono::seconds kWineStartCeiling = 2 * kStartCeiling;
+
+// Which Win32 runs the demo: ours (no preset), or a Windows build's under Wine.
+struct Side {
+    const char* name;
+    const char* preset;
+};
+
+void PrintTo(const Side& side, std::ostream* out) {
+    *out << side.name;
+}
 
 std::string DemoDir() {
     return BinaryDir() + "/demo";
 }
-std::string DemoPath() {
-    return DemoDir() + "/paddleball";
-}
 
-struct DemoRun {
-    Xvfb x;
-    std::unique_ptr<Program> app;
+class Paddleball : public ::testing::TestWithParam<Side> {
+protected:
+    // The program in `directory` on a fresh X server of `screen`, once its
+    // dialog is up and takes the keys.
+    bool Start(const std::string& screen, const std::string& directory, const Launch& launch = {}) {
+        x = std::make_unique<Xvfb>(screen);
+        if (!x->ok()) return false;
+        if (GetParam().preset == nullptr) {
+            app = std::make_unique<Program>(DemoDir() + "/paddleball", std::vector<std::string>{}, x->display(),
+                                            directory, launch);
+        } else {
+            wine = std::make_unique<Wine>(x->display());
+            if (!wine->ok()) return false;
+            app = wine->Start(FindWindowsBuild(GetParam().preset).Exe(), directory);
+        }
+        dialog = WaitForWindow(x->display(), kCaption, kWineStartCeiling);
+        return !dialog.empty() && FocusForTyping(x->display(), dialog);
+    }
 
-    explicit DemoRun(const std::string& screen) : x(screen) {}
-
-    // Starts the demo and waits for its dialog to have the focus.
-    bool Start(const std::string& directory, const Launch& launch = {}) {
-        app = std::make_unique<Program>(DemoPath(), std::vector<std::string>{}, x.display(), directory, launch);
-        dialog = WaitForWindow(x.display(), kCaption);
-        return !dialog.empty() && WaitForFocus(x.display(), dialog);
+    // The folder the program runs in: the build's, with its pictures.
+    std::string PictureDir() const {
+        return GetParam().preset == nullptr ? DemoDir() : FindWindowsBuild(GetParam().preset).demoDir;
     }
 
     std::string Diagnostics() { return app ? app->Stdout() + app->Stderr() : ""; }
 
     // Holds Escape down until the program ends; its exit code, or nullopt.
     std::optional<int> HoldEscapeUntilEnd() {
-        KeyDown(x.display(), "Escape");
+        KeyDown(x->display(), "Escape");
         std::optional<int> code = app->Wait(kEventCeiling);
-        KeyUp(x.display(), "Escape");
+        KeyUp(x->display(), "Escape");
         return code;
     }
 
-    std::string dialog;
+    void SetUp() override {
+        if (GetParam().preset != nullptr) OGLW_REQUIRE_WINDOWS_BUILD(FindWindowsBuild(GetParam().preset));
+    }
+
+    // Ended in the reverse order: the program, then Wine, then the X server.
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<Wine> wine;
+    std::unique_ptr<Program> app;
+    std::string dialog;  // the options dialog's window
 };
 
-}  // namespace
-
-TEST(PaddleballOnX11, FullScreenShowsTheFieldThePaddleAndTheBallAndFollowsTheMouse) {
-    DemoRun run("800x600x24");
-    ASSERT_TRUE(run.x.ok());
-    ASSERT_TRUE(run.Start(DemoDir())) << run.Diagnostics();
-    SendKeys(run.x.display(), {"Return"});  // the dialog's defaults: full screen
+TEST_P(Paddleball, FullScreenShowsTheFieldThePaddleAndTheBallAndFollowsTheMouse) {
+    ASSERT_TRUE(Start("800x600x24", PictureDir())) << Diagnostics();
+    SendKeys(x->display(), OptionsDialogKeyNames(0, true, true));  // the defaults: full screen
 
     std::optional<Screenshot> shot;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            shot = TakeScreenshot(run.x.display());
-            return shot && IsDemoBackground(shot->At(5, 5)) && IsDemoBackground(shot->At(795, 300)) &&
+            shot = TakeScreenshot(x->display());
+            return shot && IsBackground(shot->At(5, 5)) && IsBackground(shot->At(795, 300)) &&
                    PaddleLeft(*shot, 0, 560, 800) >= 0 && CountPixels(*shot, 0, 0, 800, 540, IsBall) > 50;
         },
-        kStartCeiling))
-        << run.Diagnostics();
-    ASSERT_TRUE(shot->SavePpm(BinaryDir() + "/tests/e2e/paddleball-fullscreen.ppm"));
+        kWineStartCeiling))
+        << Diagnostics();
+    ASSERT_TRUE(shot->SavePpm(BinaryDir() + "/tests/e2e/paddleball-fullscreen-" + GetParam().name + ".ppm"));
     // Nothing of the paddle above its row.
     EXPECT_EQ(CountPixels(*shot, 0, 0, 800, 548, IsPaddle), 0);
 
     int before = PaddleLeft(*shot, 0, 560, 800);
-    MoveMouseRelative(run.x.display(), 150, 0);
+    MoveMouseRelative(x->display(), 150, 0);
     ASSERT_TRUE(WaitUntil(
         [&] {
-            shot = TakeScreenshot(run.x.display());
+            shot = TakeScreenshot(x->display());
             return shot && PaddleLeft(*shot, 0, 560, 800) == std::min(before + 150, 680);
         },
         kEventCeiling))
         << "paddle at " << before << " then " << (shot ? PaddleLeft(*shot, 0, 560, 800) : -2);
 
-    EXPECT_EQ(run.HoldEscapeUntilEnd(), std::optional<int>(0)) << run.Diagnostics();
+    EXPECT_EQ(HoldEscapeUntilEnd(), std::optional<int>(0)) << Diagnostics();
 }
 
-TEST(PaddleballOnX11, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred) {
-    DemoRun run("1024x768x24");
-    ASSERT_TRUE(run.x.ok());
-    ASSERT_TRUE(run.Start(DemoDir())) << run.Diagnostics();
-    SendKeys(run.x.display(), {"Tab", "Tab", "Tab", "Tab", "space", "Return"});
+TEST_P(Paddleball, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred) {
+    ASSERT_TRUE(Start("1024x768x24", PictureDir())) << Diagnostics();
+    SendKeys(x->display(), OptionsDialogKeyNames(0, false, true));
     std::string window;
     std::optional<WindowGeometry> g;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            window = FindWindow(run.x.display(), kCaption);
-            g = window.empty() ? std::nullopt : GetWindowGeometry(run.x.display(), window);
+            window = FindWindow(x->display(), kCaption);
+            g = window.empty() ? std::nullopt : GetWindowGeometry(x->display(), window);
             return g && g->width == 800 && g->height == 600;
         },
-        kStartCeiling))
-        << run.Diagnostics();
+        kWineStartCeiling))
+        << Diagnostics();
+    // Centred by its client size, so right of and below the centre by the
+    // frame: (1024 - 800) / 2 + 3 and (768 - 600) / 2 + 3 + 19.
+    EXPECT_EQ(g->x, 115);
+    EXPECT_EQ(g->y, 106);
     ASSERT_TRUE(WaitUntil(
         [&] {
-            std::optional<Screenshot> shot = TakeScreenshot(run.x.display());
-            return shot && IsDemoBackground(shot->At(g->x + 400, g->y + 20)) &&
+            std::optional<Screenshot> shot = TakeScreenshot(x->display());
+            return shot && IsBackground(shot->At(g->x + 400, g->y + 20)) &&
                    PaddleLeft(*shot, g->x, g->y + 560, 800) >= 0;
         },
         kEventCeiling));
-    EXPECT_EQ(run.HoldEscapeUntilEnd(), std::optional<int>(0)) << run.Diagnostics();
+    ASSERT_TRUE(FocusForTyping(x->display(), window));
+    EXPECT_EQ(HoldEscapeUntilEnd(), std::optional<int>(0)) << Diagnostics();
 }
 
-// The ball's picture missing, or something under its name that is no
-// picture file to read: the demo's error box, and exit code 0 once it is
-// answered. Nothing under the name may hold the program (a FIFO without a
-// writer would block a plain open for good).
-TEST(PaddleballOnX11, ABallPictureThatCannotBeReadEndsInTheErrorBox) {
+// The folder `dir` with the paddle's picture and whatever `make` puts under
+// the ball's name.
+bool MakePictureFolder(const fs::path& dir, const std::string& pictures,
+                       const std::function<bool(const fs::path&)>& makeBall) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(pictures + "/paddle_small.bmp", dir / "paddle_small.bmp");
+    return makeBall(dir / "Ball1.bmp");
+}
+
+// Past the dialog (windowed), the main window comes and goes and the error
+// box stays up: a window of the caption, not the dialog's, far smaller than
+// the game's. Return answers it; the program then ends with exit code 0.
+void ExpectErrorBoxThenExitZero(Xvfb& x, Program& app, const std::string& dialog, const std::string& diagnostics) {
+    SendKeys(x.display(), OptionsDialogKeyNames(0, false, true));
+    std::string box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const std::string& id : FindWindows(x.display(), kCaption)) {
+                std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), id);
+                if (id != dialog && g && g->width < 400 && g->height < 200) box = id;
+            }
+            return !box.empty();
+        },
+        kWineStartCeiling))
+        << diagnostics;
+    ASSERT_TRUE(app.Running()) << diagnostics;
+    ASSERT_TRUE(FocusForTyping(x.display(), box));
+    SendKeys(x.display(), {"Return"});
+    std::optional<int> code = app.Wait(kEventCeiling);
+    ASSERT_TRUE(code) << diagnostics;
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_P(Paddleball, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
+    fs::path dir = fs::path(BinaryDir()) / "tests/e2e" / (std::string("without-ball-") + GetParam().name);
+    ASSERT_TRUE(MakePictureFolder(dir, PictureDir(), [](const fs::path&) { return true; }));
+    ASSERT_TRUE(Start("1024x768x24", dir.string())) << Diagnostics();
+    ExpectErrorBoxThenExitZero(*x, *app, dialog, Diagnostics());
+}
+
+// Something under the ball's name that is no picture file to read: the same
+// error box. Nothing there may hold the program (a FIFO without a writer
+// would block a plain open for good).
+TEST_P(Paddleball, ABallPictureThatIsNoReadableFileEndsInTheErrorBox) {
+    if (GetParam().preset != nullptr) GTEST_SKIP() << "POSIX file kinds: our kernel32 only";
     struct Case {
         const char* what;
         std::function<bool(const fs::path&)> make;
         bool obeyFilePermissions;  // so that an unreadable file is one for root too
     } cases[] = {
-        {"missing", [](const fs::path&) { return true; }, false},
         {"a directory", [](const fs::path& p) { return fs::create_directory(p); }, false},
         {"a FIFO", [](const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0; }, false},
         {"the zero device",
@@ -137,31 +208,21 @@ TEST(PaddleballOnX11, ABallPictureThatCannotBeReadEndsInTheErrorBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path dir = fs::path(BinaryDir()) / "tests/e2e/ball-unreadable";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(DemoDir() + "/paddle_small.bmp", dir / "paddle_small.bmp");
-        ASSERT_TRUE(c.make(dir / "Ball1.bmp"));
-
-        DemoRun run("1024x768x24");
-        ASSERT_TRUE(run.x.ok());
-        ASSERT_TRUE(run.Start(dir.string(), Launch{c.obeyFilePermissions})) << run.Diagnostics();
-        SendKeys(run.x.display(), {"Tab", "Tab", "Tab", "Tab", "space", "Return"});
-        // The dialog goes, the main window comes and goes, the box stays up:
-        // a window of that caption that is neither the dialog nor 800 wide.
-        std::string box;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                box = FindWindow(run.x.display(), kCaption);
-                std::optional<WindowGeometry> g = box.empty() ? std::nullopt : GetWindowGeometry(run.x.display(), box);
-                return g && box != run.dialog && g->width != 800;
-            },
-            kStartCeiling))
-            << run.Diagnostics();
-        ASSERT_TRUE(run.app->Running()) << run.Diagnostics();
-        ASSERT_TRUE(WaitForFocus(run.x.display(), box));
-        SendKeys(run.x.display(), {"Return"});
-        std::optional<int> code = run.app->Wait(kEventCeiling);
-        ASSERT_TRUE(code) << run.Diagnostics();
-        EXPECT_EQ(*code, 0);
+        ASSERT_TRUE(MakePictureFolder(dir, PictureDir(), c.make));
+        ASSERT_TRUE(Start("1024x768x24", dir.string(), Launch{c.obeyFilePermissions})) << Diagnostics();
+        ASSERT_NO_FATAL_FAILURE(ExpectErrorBoxThenExitZero(*x, *app, dialog, Diagnostics()));
+        app.reset();
+        x.reset();
     }
 }
+
+std::string SideName(const ::testing::TestParamInfo<Side>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ours, Paddleball, ::testing::Values(Side{"Ours", nullptr}), SideName);
+INSTANTIATE_TEST_SUITE_P(Wine, Paddleball,
+                         ::testing::Values(Side{"WindowsX86", "windows-x86"}, Side{"WindowsX64", "windows-x64"}),
+                         SideName);
+
+}  // namespace

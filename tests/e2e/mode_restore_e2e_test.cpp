@@ -8,14 +8,13 @@
 #include <fstream>
 #include <memory>
 
+#include "support/dialog_keys.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
 
 namespace {
-
-const char kCaption[] = "Written by Vellquarin.";
 
 std::string AppPath() {
     return BinaryDir() + "/tests/e2e/shell_app";
@@ -63,7 +62,7 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
         std::string dialog = WaitForWindow(x.display(), kCaption);
         ASSERT_FALSE(dialog.empty()) << app.Stderr();
         WaitForFocus(x.display(), dialog);
-        SendKeys(x.display(), {"Return"});  // the defaults: full screen
+        SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));  // the defaults: full screen
         ASSERT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, kStartCeiling)) << app.Stderr();
         if (e.signal != 0 || e.killWatchdog) {
             ASSERT_TRUE(
@@ -105,7 +104,7 @@ TEST(ModeRestore, SwitchingAwayGivesTheDesktopItsModeAndComingBackRetakesIt) {
     std::string window = WaitForWindow(x.display(), kCaption);
     ASSERT_FALSE(window.empty()) << app.Stderr();
     WaitForFocus(x.display(), window);
-    SendKeys(x.display(), {"Return"});
+    SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));
     ASSERT_TRUE(WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, kStartCeiling));
     ASSERT_EQ(x.CurrentMode(), "800x600");
     window = FindWindow(x.display(), kCaption);

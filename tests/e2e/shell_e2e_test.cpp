@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/dialog_keys.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -19,17 +20,13 @@ using namespace oglw::test;
 
 namespace {
 
-const char kCaption[] = "Written by Vellquarin.";
-
 std::string AppPath() {
     return BinaryDir() + "/tests/e2e/shell_app";
 }
 
-// Dialog keys from the initial focus: Tab reaches Ok, Cancel, the combo box,
-// "Full Screen" and "VSync" in that order; Return presses Ok.
-const std::vector<std::string> kWindowed = {"Tab", "Tab", "Tab", "Tab", "space", "Return"};
-const std::vector<std::string> kWindowedX8 = {"Tab",  "Tab",  "Tab", "Down",  "Down",
-                                              "Down", "Down", "Tab", "space", "Return"};
+const std::vector<std::string> kFullScreen = OptionsDialogKeyNames(0, true, true);
+const std::vector<std::string> kWindowed = OptionsDialogKeyNames(0, false, true);
+const std::vector<std::string> kWindowedX8 = OptionsDialogKeyNames(8, false, true);
 
 struct AppRun {
     Xvfb x;
@@ -113,7 +110,7 @@ TEST(ShellOnX11, WindowedPlacementCentresTheClientSizeAndAddsTheFrame) {
 TEST(ShellOnX11, FullScreenOnAnEightHundredBySixHundredScreenCoversIt) {
     AppRun run("800x600x24");
     ASSERT_TRUE(run.x.ok());
-    ASSERT_TRUE(run.Start({"Return"})) << run.app->Stdout() << run.app->Stderr();
+    ASSERT_TRUE(run.Start(kFullScreen)) << run.app->Stdout() << run.app->Stderr();
     EXPECT_NE(run.app->Stdout().find("fullscreen 1"), std::string::npos);
     ASSERT_TRUE(WaitUntil([&] { return ShowsClearColourOverWholeScreen(run.x.display()); }, kEventCeiling));
 }
@@ -131,7 +128,7 @@ TEST(ShellOnX11, AFullScreenProgramLeftForAnotherWindowWaitsAndComesBack) {
         SCOPED_TRACE(c.how);
         AppRun run("800x600x24", c.windowManager);
         ASSERT_TRUE(run.x.ok());
-        ASSERT_TRUE(run.Start({"Return"})) << run.app->Stdout() << run.app->Stderr();
+        ASSERT_TRUE(run.Start(kFullScreen)) << run.app->Stdout() << run.app->Stderr();
         ASSERT_TRUE(WaitUntil([&] { return ShowsClearColourOverWholeScreen(run.x.display()); }, kEventCeiling));
         {
             OtherWindow other(run.x.display());
@@ -159,14 +156,14 @@ TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
     const std::string dialog = WaitForWindow(run.x.display(), kCaption);
     ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(WaitForFocus(run.x.display(), dialog));
-    SendKeys(run.x.display(), {"Return"});
+    SendKeys(run.x.display(), kFullScreen);
     // The error box comes up beside the window that stays (deactivated, so
     // minimised): two windows of that caption, and the start-up routine has
     // not returned.
     ASSERT_TRUE(WaitUntil(
         [&] {
             CommandResult r =
-                RunCommand({"xdotool", "search", "--name", "^Written by Vellquarin\\.$"}, run.x.display());
+                RunCommand({"xdotool", "search", "--name", std::string("^") + kCaption + "$"}, run.x.display());
             return std::count(r.out.begin(), r.out.end(), '\n') >= 2;
         },
         kStartCeiling))

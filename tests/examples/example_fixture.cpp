@@ -87,9 +87,9 @@ WholeRun RunWholeExample(const fs::path& folder, const std::function<bool(int fr
     FrameworkState = InitialFrameworkState;
     pixelFormatDescriptor = InitialPixelFormatDescriptor();
 
-    // The one place the examples' options dialog is answered: Enter takes
-    // its defaults, which on an 800 x 600 desktop are full screen.
-    hl::QueueDialogKeys({VK_RETURN});
+    // The one place the examples' options dialog is answered: its defaults,
+    // which on an 800 x 600 desktop are full screen.
+    hl::QueueOptionsDialog(0, true, true);
     hl::QueueMessageBoxAnswer(IDOK);  // the error box, should one come
 
     WholeRun run;

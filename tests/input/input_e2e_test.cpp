@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "support/dialog_keys.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -14,9 +15,8 @@ using namespace oglw::test;
 
 namespace {
 
-const char kCaption[] = "Written by Vellquarin.";
 // From the dialog's first focus: Tab to "Full Screen", clear it, press Ok.
-const std::vector<std::string> kWindowed = {"Tab", "Tab", "Tab", "Tab", "space", "Return"};
+const std::vector<std::string> kWindowed = OptionsDialogKeyNames(0, false, true);
 
 class InputOnX11 : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "support/dialog_keys.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -193,8 +194,6 @@ const KeyRow kKeys[] = {
 };
 #undef ROW
 
-const char kCaption[] = "Written by Vellquarin.";
-
 // The names dinput.h defines, read from the header itself.
 std::set<std::string> HeaderKeyNames() {
     std::ifstream header(OGLW_DINPUT_HEADER);
@@ -223,7 +222,7 @@ TEST(KeyTable, XdotoolHoldsEachKeyAndTheKeyboardReportsItsCode) {
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow(x.display(), kCaption)).empty(); }, 15s));
     WaitForFocus(x.display(), dialog);
-    SendKeys(x.display(), {"Return"});  // the dialog's defaults: full screen on this 800 x 600 screen
+    SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));  // full screen on this 800 x 600 screen
 
     // The next "keys" line printed after `from`, or "" when none came.
     size_t from = 0;

@@ -70,15 +70,17 @@ void DemoRelease() {
 
 namespace {
 
-// Dialog answers, from the first focus (the box itself): Tab reaches Ok,
-// Cancel, the combo box, "Full Screen", "VSync".
-const std::initializer_list<hl::DialogKey> kFullScreenDefaults = {VK_RETURN};
-const std::initializer_list<hl::DialogKey> kWindowed = {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_RETURN};
-const std::initializer_list<hl::DialogKey> kWindowedX2 = {VK_TAB, VK_TAB, VK_TAB, VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
-const std::initializer_list<hl::DialogKey> kWindowedX4 = {VK_TAB,  VK_TAB, VK_TAB,   VK_DOWN,
-                                                          VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
-const std::initializer_list<hl::DialogKey> kWindowedX8 = {VK_TAB,  VK_TAB,  VK_TAB, VK_DOWN,  VK_DOWN,
-                                                          VK_DOWN, VK_DOWN, VK_TAB, VK_SPACE, VK_RETURN};
+// The user's choices in the options dialog, typed with the one sequence
+// that answers it.
+struct Choice {
+    int samples;
+    bool fullScreen, vsync;
+};
+const Choice kFullScreenDefaults = {0, true, true};
+const Choice kWindowed = {0, false, true};
+const Choice kWindowedX2 = {2, false, true};
+const Choice kWindowedX4 = {4, false, true};
+const Choice kWindowedX8 = {8, false, true};
 
 // The log's line for a window of the program's own class.
 const char kMainWindow[] = "CreateWindowExA OGLW";
@@ -111,10 +113,10 @@ protected:
         hl::StartCallLog();
     }
 
-    // Runs the application with the dialog answered by `keys` and the message
-    // boxes after it by `answers`; returns the call log.
-    std::vector<std::string> Run(std::initializer_list<hl::DialogKey> keys, std::vector<int> answers = {}) {
-        hl::QueueDialogKeys(keys);
+    // Runs the application with the dialog answered with `choice` and the
+    // message boxes after it by `answers`; returns the call log.
+    std::vector<std::string> Run(const Choice& choice, std::vector<int> answers = {}) {
+        hl::QueueOptionsDialog(choice.samples, choice.fullScreen, choice.vsync);
         for (int answer : answers) hl::QueueMessageBoxAnswer(answer);
         RunApplication();
         return hl::CallLog();
@@ -202,7 +204,7 @@ TEST_F(Shell, AntiAliasingWithoutTheArbEntryPointKeepsTheFirstWindowAndShowsIt) 
 TEST_F(Shell, SampleCountsComeDownUntilTheDriverHasAFormat) {
     struct Case {
         const char* name;
-        std::initializer_list<hl::DialogKey> keys;
+        Choice choice;
         std::vector<int> driverSamples;
         uint32_t finalCount;
         int32_t arb;
@@ -214,7 +216,7 @@ TEST_F(Shell, SampleCountsComeDownUntilTheDriverHasAFormat) {
         SCOPED_TRACE(c.name);
         SetUp();
         hl::SetGLSampleCounts(c.driverSamples);
-        Run(c.keys);
+        Run(c.choice);
         EXPECT_EQ(app.updates, 3);
         EXPECT_EQ(FrameworkState.multisample, 1);
         EXPECT_EQ(FrameworkState.sampleCount, c.finalCount);
@@ -238,7 +240,7 @@ TEST_F(Shell, DepthRequestsFallFrom24To32To16AndTheSecondPassStartsThere) {
 TEST_F(Shell, ADesktopSmallerThanTheWindowClampsItButNotTheProjection) {
     struct Case {
         const char* name;
-        std::initializer_list<hl::DialogKey> keys;
+        Choice choice;
         int windowWidth, windowHeight;
     } cases[] = {
         {"windowed", kWindowed, 640 + 6, 480 + 6 + 19},
@@ -254,7 +256,7 @@ TEST_F(Shell, ADesktopSmallerThanTheWindowClampsItButNotTheProjection) {
             GetWindowRect(FrameworkState.window, &windowRect);
             glGetIntegerv(GL_VIEWPORT, viewport);
         });
-        Run(c.keys);
+        Run(c.choice);
         ASSERT_EQ(app.updates, 3);
         EXPECT_EQ(FrameworkState.windowX, 0);
         EXPECT_EQ(FrameworkState.windowY, 0);
@@ -294,7 +296,9 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
 }
 
 TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
-    std::vector<std::string> log = Run({VK_ESCAPE});
+    hl::QueueDialogKeys({VK_ESCAPE});
+    RunApplication();
+    std::vector<std::string> log = hl::CallLog();
     EXPECT_EQ(app.inits, 0);
     EXPECT_EQ(Count(log, kMainWindow), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);

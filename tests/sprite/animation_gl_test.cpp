@@ -29,7 +29,7 @@ protected:
 
 TEST_F(AnimationGl, FrameIsTakenFromThePicturesTopRows) {
     const TestPicture picture(64, 32);
-    const FrameRect rects[] = {{10, 0, 8, 8}, {0, 24, 64, 8}};
+    const SheetFrameRect rects[] = {{10, 0, 8, 8}, {0, 24, 64, 8}};
     const SpriteSheet sheet{2, 64, kMagenta, rects};
     Sprite frames[2]{};
     ASSERT_NE(CutSpriteSheet(&sheet, frames, picture.image()), 0);
@@ -60,7 +60,7 @@ TEST_F(AnimationGl, CutStopsAtAFrameOutsideThePicture) {
     const TestPicture picture(64, 32);
     const struct {
         const char* name;
-        FrameRect rect;
+        SheetFrameRect rect;
     } cases[] = {
         {"left of the picture", {-1, 0, 8, 8}},     {"above the picture", {0, -1, 8, 8}},
         {"past the right edge", {57, 0, 8, 8}},     {"past the bottom", {0, 25, 8, 8}},
@@ -69,7 +69,7 @@ TEST_F(AnimationGl, CutStopsAtAFrameOutsideThePicture) {
     };
     for (const auto& k : cases) {
         oglw::test::ClearGlFaults();
-        const FrameRect rects[] = {{0, 0, 8, 8}, k.rect, {8, 0, 8, 8}};
+        const SheetFrameRect rects[] = {{0, 0, 8, 8}, k.rect, {8, 0, 8, 8}};
         const SpriteSheet sheet{3, 32, kMagenta, rects};
         Sprite frames[3]{};
         EXPECT_EQ(CutSpriteSheet(&sheet, frames, picture.image()), 0) << k.name;
@@ -104,7 +104,7 @@ protected:
     AnimatedSpriteSetDesc Desc(uint32_t count = 2) { return {count, animations_}; }
 
     TestPicture picture_{64, 16};
-    FrameRect rects_[4]{};
+    SheetFrameRect rects_[4]{};
     SpriteSheet first_{};
     SpriteSheet second_{};
     AnimationDesc animations_[2]{};
@@ -150,7 +150,7 @@ TEST_F(SetBuild, FailureOnTheSecondSheetsThirdFrameReleasesEveryTexture) {
     } cases[] = {{"frame outside the picture", true}, {"no texture name", false}};
     for (const auto& k : cases) {
         oglw::test::ClearGlFaults();
-        FrameRect rects[4] = {rects_[0], rects_[1], rects_[2], rects_[3]};
+        SheetFrameRect rects[4] = {rects_[0], rects_[1], rects_[2], rects_[3]};
         if (k.outsidePicture)
             rects[2].y = 1;
         else

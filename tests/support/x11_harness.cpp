@@ -675,3 +675,22 @@ std::string BinaryDir() {
 }
 
 }  // namespace oglw::test
+
+namespace oglw::test {
+
+std::vector<std::string> FindWindows(const std::string& display, const std::string& title) {
+    CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display, 5s);
+    std::vector<std::string> ids;
+    if (r.status != 0) return ids;
+    std::istringstream lines(r.out);
+    for (std::string id; std::getline(lines, id);)
+        if (!id.empty()) ids.push_back(id);
+    return ids;
+}
+
+bool FocusForTyping(const std::string& display, const std::string& window) {
+    if (WaitForFocus(display, window, 0s)) return true;
+    return BringBackWindow(display, window) && WaitForFocus(display, window, 10s);
+}
+
+}  // namespace oglw::test

@@ -211,3 +211,17 @@ bool Near(uint32_t p, int r, int g, int b, int tolerance = 8);
 std::string BinaryDir();
 
 }  // namespace oglw::test
+
+namespace oglw::test {
+
+// Every visible window whose name is exactly `title`, as X window ids in
+// decimal, in xdotool's order; empty when there is none.
+std::vector<std::string> FindWindows(const std::string& display, const std::string& title);
+
+// Makes sure `window` takes the keys sent next: when it does not hold the
+// keyboard focus, gives it the focus (as a click on its caption would) and
+// waits until it has it. Without a window manager our layer places the focus
+// itself; Wine leaves it to the pointer. False when it never got it.
+bool FocusForTyping(const std::string& display, const std::string& window);
+
+}  // namespace oglw::test

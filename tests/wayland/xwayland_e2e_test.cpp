@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/demo_pixels.h"
+#include "support/demo_view.h"
+#include "support/dialog_keys.h"
 #include "support/sway_harness.h"
 #include "support/x11_harness.h"
 
@@ -18,12 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kCaption[] = "Written by Vellquarin.";
-
-// From the dialog's initial focus: Tab reaches Ok, Cancel, the combo box,
-// "Full Screen" and "VSync"; Space clears "Full Screen"; Enter presses Ok.
-const std::vector<std::string> kWindowedKeys = {"Tab", "Tab", "Tab", "Tab", "space", "Return"};
-const std::vector<std::string> kFullScreenKeys = {"Return"};
+const std::vector<std::string> kWindowedKeys = OptionsDialogKeyNames(0, false, true);
+const std::vector<std::string> kFullScreenKeys = OptionsDialogKeyNames(0, true, true);
 
 std::string DemoDir() {
     return BinaryDir() + "/demo";
@@ -173,7 +170,7 @@ TEST(XWayland, ThePaddleFollowsRelativeMotionAndEscapeEndsTheGameEveryTime) {
         ASSERT_TRUE(WaitUntil(
             [&] {
                 std::optional<Screenshot> shot = desktop.sway.TakeScreenshot();
-                return shot && IsDemoBackground(shot->At(g->x + 400, g->y + 20)) &&
+                return shot && IsBackground(shot->At(g->x + 400, g->y + 20)) &&
                        PaddleLeft(*shot, g->x, g->y + 560, 800) >= 0 &&
                        CountPixels(*shot, g->x, g->y, 800, 540, IsBall) > 50;
             },

@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "support/demo_view.h"
+#include "support/dialog_keys.h"
 #include "wayland_native/wayland_session.h"
 
 using namespace std::chrono_literals;
@@ -14,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kCaption[] = "Written by Vellquarin.";
-
 std::string DemoDir() {
     return BinaryDir() + "/demo";
 }
@@ -23,32 +23,9 @@ std::string DemoPath() {
     return DemoDir() + "/paddleball";
 }
 
-bool IsBackground(uint32_t p) {
-    return Near(p, 51, 64, 77, 4);
-}
-bool IsBall(uint32_t p) {
-    return Red(p) > 150 && Green(p) > 120 && Blue(p) < 110;
-}
-bool IsPaddle(uint32_t p) {
-    return Blue(p) > 120 && Red(p) < 110;
-}
-
-int PaddleLeft(const Screenshot& shot, int left, int y, int width) {
-    for (int x = 0; x < width; ++x)
-        if (IsPaddle(shot.At(left + x, y))) return x;
-    return -1;
-}
-
-int CountPixels(const Screenshot& shot, int left, int top, int width, int height, bool (*is)(uint32_t)) {
-    int n = 0;
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) n += is(shot.At(x, y));
-    return n;
-}
-
 // The dialog's keys: Ok with full screen, or the box cleared first.
-const std::vector<std::string> kFullScreen = {"Return"};
-const std::vector<std::string> kWindowed = {"Tab", "Tab", "Tab", "Tab", "space", "Return"};
+const std::vector<std::string> kFullScreen = OptionsDialogKeyNames(0, true, true);
+const std::vector<std::string> kWindowed = OptionsDialogKeyNames(0, false, true);
 
 struct DemoRun {
     SwaySession sway;

@@ -7,14 +7,13 @@
 #include <memory>
 #include <thread>
 
+#include "support/dialog_keys.h"
 #include "wayland_native/wayland_session.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
 
 namespace {
-
-const char kCaption[] = "Written by Vellquarin.";
 
 std::string DialogApp() {
     return BinaryDir() + "/tests/dialog/dialog_app";
@@ -94,8 +93,9 @@ TEST_F(DialogOnWayland, ShowsItsControlsCentredAndAnswersTheKeyboard) {
     }
     EXPECT_FALSE(HasInk(kEmpty));
 
-    // Ok, Cancel, the combo box, then Full Screen: Space clears its mark.
-    Keys({"Tab", "Tab", "Tab", "Tab", "space"});
+    // The focus starts on Ok; Tab moves it to Cancel, the combo box, then
+    // Full Screen: Space clears its mark.
+    Keys({"Tab", "Tab", "Tab", "space"});
     EXPECT_TRUE(WaitUntil([&] { return Shot() && !HasInk(kFullScreenMark); }, 5s));
     EXPECT_TRUE(HasInk(kVsyncMark));
 
@@ -112,7 +112,7 @@ TEST_F(DialogOnWayland, TheListOpensPastTheDialogsEdgeAndTheKeysPickFromIt) {
     const int below = client.height + 8;
     ASSERT_FALSE(Near(At(column, below), 0xFF, 0xFF, 0xFF));
 
-    Keys({"Tab", "Tab", "Tab", "F4"});
+    Keys({"Tab", "Tab", "F4"});
     ASSERT_TRUE(WaitUntil([&] { return Shot() && Near(At(column, below), 0xFF, 0xFF, 0xFF); }, 5s));
     auto blue = [&](int cy) { return Near(At(column, cy), 0x00, 0x78, 0xD7, 24); };
     // The selection's row (the first) is blue, just below the closed field.
@@ -136,7 +136,7 @@ TEST_F(DialogOnWayland, TheListOpensPastTheDialogsEdgeAndTheKeysPickFromIt) {
 // steps on by itself after the compositor's delay, to the last item.
 TEST_F(DialogOnWayland, AHeldArrowRepeatsAtTheCompositorsRate) {
     Start(DialogApp());
-    Keys({"Tab", "Tab", "Tab"});
+    Keys({"Tab", "Tab"});
     {
         std::unique_ptr<Child> held = sway.HoldKey("Down");
         std::this_thread::sleep_for(1500ms);  // 600 ms of delay, then 25 a second
@@ -150,7 +150,7 @@ TEST_F(DialogOnWayland, AWaitingDialogUsesNoProcessorTimeAndEscapeEndsItWithResu
     std::chrono::milliseconds before = program->CpuTime();
     std::this_thread::sleep_for(1s);
     EXPECT_LT((program->CpuTime() - before).count(), 100);
-    Keys({"Tab", "Tab", "Tab", "Down", "Escape"});
+    Keys({"Tab", "Tab", "Down", "Escape"});
     EXPECT_EQ(Finish(), "result 1 fullScreen 0 vsync 1 multisample 0 sampleCount 4\n");
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/dialog_keys.h"
 #include "wayland_native/wayland_session.h"
 
 using namespace std::chrono_literals;
@@ -18,12 +19,10 @@ std::string AppPath() {
     return BinaryDir() + "/tests/e2e/shell_app";
 }
 
-// Dialog keys from the initial focus: Tab reaches Ok, Cancel, the combo box,
-// "Full Screen" and "VSync" in that order; Return presses Ok.
-const std::vector<std::string> kFullScreen = {"Return"};
-const std::vector<std::string> kWindowed = {"Tab", "Tab", "Tab", "Tab", "space", "Return"};
-const std::vector<std::string> kWindowedX8 = {"Tab",  "Tab",  "Tab", "Down",  "Down",
-                                              "Down", "Down", "Tab", "space", "Return"};
+// The options dialog's answers, typed as wtype key names.
+const std::vector<std::string> kFullScreen = OptionsDialogKeyNames(0, true, true);
+const std::vector<std::string> kWindowed = OptionsDialogKeyNames(0, false, true);
+const std::vector<std::string> kWindowedX8 = OptionsDialogKeyNames(8, false, true);
 
 bool Orange(uint32_t p) {
     return Near(p, 255, 128, 0);

@@ -1,0 +1,4 @@
+# Cross build for 32-bit Windows with Debian's mingw-w64 (g++-mingw-w64-i686),
+# against the Windows headers and import libraries it installs.
+set(OGLW_MINGW_TRIPLET i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

@@ -1,0 +1,28 @@
+#include "support/demo_view.h"
+
+namespace oglw::test {
+
+bool IsBackground(uint32_t p) {
+    return Near(p, 51, 64, 77, 4);
+}
+bool IsBall(uint32_t p) {
+    return Red(p) > 150 && Green(p) > 120 && Blue(p) < 110;
+}
+bool IsPaddle(uint32_t p) {
+    return Blue(p) > 120 && Red(p) < 110;
+}
+
+int PaddleLeft(const Screenshot& shot, int left, int y, int width) {
+    for (int x = 0; x < width; ++x)
+        if (IsPaddle(shot.At(left + x, y))) return x;
+    return -1;
+}
+
+int CountPixels(const Screenshot& shot, int left, int top, int width, int height, bool (*is)(uint32_t)) {
+    int n = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) n += is(shot.At(x, y));
+    return n;
+}
+
+}  // namespace oglw::test
