@@ -30,7 +30,7 @@ static const float kWaveSeconds = 1.2f;
 static const float kStartX = 30.0f, kGemStartX = 150.0f, kGemY = 104.0f;
 
 // Frames of walker.bmp: one row of 32 x 40 frames per animation.
-static FrameRect walkerRects[WALKER_ANIMATIONS][6];
+static SheetFrameRect walkerRects[WALKER_ANIMATIONS][6];
 static const SpriteSheet kWalkerSheets[WALKER_ANIMATIONS] = {
     {3, 64, MagentaColorKey, walkerRects[WALKER_IDLE]},
     {6, 64, MagentaColorKey, walkerRects[WALKER_RIGHT]},
@@ -40,7 +40,7 @@ static const SpriteSheet kWalkerSheets[WALKER_ANIMATIONS] = {
 // Frames a second of each animation.
 static const float kWalkerRates[WALKER_ANIMATIONS] = {3.0f, 10.0f, 10.0f, 8.0f};
 
-static const FrameRect kGemRects[6] = {
+static const SheetFrameRect kGemRects[6] = {
     {0, 0, 16, 16}, {16, 0, 16, 16}, {32, 0, 16, 16}, {48, 0, 16, 16}, {64, 0, 16, 16}, {80, 0, 16, 16},
 };
 static const SpriteSheet kGemSheet = {6, 16, MagentaColorKey, kGemRects};
