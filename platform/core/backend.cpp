@@ -1,8 +1,12 @@
+// Which backend the core talks to: the one a program installed, or the one
+// chosen from the list of backends compiled in; started on first use and
+// put back at exit.
 #include "backend.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "backend_state.h"
 
@@ -33,21 +37,30 @@ void TerminateAtExit() {
     s.started = false;
 }
 
-// The backend a program gets when it installed none. A name the layer does
-// not know ends the program with one line saying so.
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// The backend a program gets when it installed none: the one OGLW_BACKEND
+// names, else the first of the list whose session the environment names,
+// else the first. A name the list does not hold ends the program with one
+// line saying so.
 const BackendFunctions* ChosenBackend() {
-    const char* name = std::getenv("OGLW_BACKEND");
-    if (name && *name) {
-        if (std::strcmp(name, "x11") == 0) return &X11Backend();
-        if (std::strcmp(name, "wayland") == 0) return &WaylandBackend();
-        if (std::strcmp(name, "headless") == 0) return &HeadlessBackend();
-        std::fprintf(stderr, "oglw: OGLW_BACKEND names no backend: \"%s\" (x11, wayland, headless)\n", name);
+    const std::span<const BackendChoice> list = CompiledBackends();
+    if (Set("OGLW_BACKEND")) {
+        const char* name = std::getenv("OGLW_BACKEND");
+        std::string known;
+        for (const BackendChoice& choice : list) {
+            if (std::strcmp(name, choice.name) == 0) return &choice.table();
+            known += (known.empty() ? "" : ", ") + std::string(choice.name);
+        }
+        std::fprintf(stderr, "oglw: OGLW_BACKEND names no backend: \"%s\" (%s)\n", name, known.c_str());
         std::exit(1);
     }
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x = std::getenv("DISPLAY");
-    if (wayland && *wayland && !(x && *x)) return &WaylandBackend();
-    return &X11Backend();
+    for (const BackendChoice& choice : list)
+        if (choice.sessionVariable && Set(choice.sessionVariable)) return &choice.table();
+    return &list.front().table();
 }
 
 // The backend is started on its first use, so a program that never opens a

@@ -1,13 +1,12 @@
 // The desktop: cursor display counter, system metrics, work area and
 // display modes.
-#include "desktop.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "backend_state.h"
+#include "test_control.h"
 #include "trace.h"
 #include "window_internal.h"
 
@@ -111,7 +110,7 @@ void FillDevMode(const DisplayMode& m, DEVMODEA* out) {
 
 }  // namespace
 
-void ResetDesktop() {
+void testctl::ResetDesktop() {
     State().cursorCount = 0;
     State().saved.reset();
 }

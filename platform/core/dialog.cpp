@@ -5,13 +5,14 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "test_control.h"
 #include "trace.h"
 
 namespace oglw::plat {
 namespace {
 
 const char kDialogClass[] = "#32770";
-const ModalScript* modalScript = nullptr;
+const testctl::ModalScript* modalScript = nullptr;
 
 void RegisterDialogClasses() {
     RegisterSystemClass(kDialogClass, DialogWindowProc);
@@ -135,7 +136,7 @@ DialogData* DialogOf(HWND window) {
     return static_cast<DialogData*>(object->dialogData);
 }
 
-void SetModalScript(const ModalScript* script) {
+void testctl::SetModalScript(const ModalScript* script) {
     modalScript = script;
 }
 

@@ -91,16 +91,4 @@ bool HandleDialogMessage(HWND box, const MSG& msg);
 // -- painting (dialog_paint.cpp) ------------------------------------------------
 void PaintBox(HWND box);
 
-// -- the script (set by the headless backend's script API) ------------------------
-struct ModalScript {
-    // Whether boxes cannot be made now (the script's "dialog unavailable").
-    bool (*unavailable)();
-    // A modal loop of `box` started (true) or ended (false).
-    void (*modalChanged)(HWND box, bool started);
-    // The loop of `box` is idle: deliver the next scripted user action;
-    // false when there is none and the loop is to wait.
-    bool (*deliverNext)(HWND box);
-};
-void SetModalScript(const ModalScript* script);
-
 }  // namespace oglw::plat

@@ -20,13 +20,13 @@ const GUID kIUnknownIid = {0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 namespace {
 
 // The device that `guid` names; false for any but the system keyboard and mouse.
-bool KindOfGuid(const GUID& guid, DeviceKind* kind) {
+bool KindOfGuid(const GUID& guid, InputDevice* kind) {
     if (SameGuid(guid, GUID_SysKeyboard)) {
-        *kind = DeviceKind::Keyboard;
+        *kind = InputDevice::Keyboard;
         return true;
     }
     if (SameGuid(guid, GUID_SysMouse)) {
-        *kind = DeviceKind::Mouse;
+        *kind = InputDevice::Mouse;
         return true;
     }
     return false;
@@ -39,7 +39,7 @@ public:
         if (EnterCall("IDirectInput8A::CreateDevice")) return DIERR_GENERIC;
         if (device == nullptr) return E_POINTER;
         if (outer != nullptr) return DIERR_INVALIDPARAM;  // devices are not aggregated
-        DeviceKind kind;
+        InputDevice kind;
         if (!KindOfGuid(guid, &kind)) return DIERR_DEVICENOTREG;
         *device = CreateSystemDevice(kind);
         return *device != nullptr ? DI_OK : DIERR_DEVICENOTREG;

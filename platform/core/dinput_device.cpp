@@ -51,17 +51,17 @@ std::vector<SystemDevice*>& LiveDevices() {
 
 class SystemDevice final : public Unknown<IDirectInputDevice8A, kDeviceIid> {
 public:
-    explicit SystemDevice(DeviceKind kind) : kind_(kind) { LiveDevices().push_back(this); }
+    explicit SystemDevice(InputDevice kind) : kind_(kind) { LiveDevices().push_back(this); }
     ~SystemDevice() { std::erase(LiveDevices(), this); }
     SystemDevice(const SystemDevice&) = delete;
     SystemDevice& operator=(const SystemDevice&) = delete;
 
-    DeviceKind kind() const { return kind_; }
+    InputDevice kind() const { return kind_; }
 
     HRESULT Acquire() override {
         if (EnterCall("IDirectInputDevice8A::Acquire")) return DIERR_GENERIC;
         HRESULT queued;
-        if (TakeQueuedResult(kind_, Method::Acquire, &queued)) return queued;
+        if (TakeQueuedResult(kind_, DeviceCall::Acquire, &queued)) return queued;
         if (dataSize_ == 0) return DIERR_INVALIDPARAM;
         // Input that was pending before this call happened while the device
         // was not acquired; it is taken and dropped first.
@@ -79,7 +79,7 @@ public:
     HRESULT Unacquire() override {
         if (EnterCall("IDirectInputDevice8A::Unacquire")) return DIERR_GENERIC;
         HRESULT queued;
-        if (TakeQueuedResult(kind_, Method::Unacquire, &queued)) return queued;
+        if (TakeQueuedResult(kind_, DeviceCall::Unacquire, &queued)) return queued;
         lost_ = false;
         if (!acquired_) return DI_NOEFFECT;
         acquired_ = false;
@@ -90,7 +90,7 @@ public:
     HRESULT GetDeviceState(DWORD size, LPVOID data) override {
         if (EnterCall("IDirectInputDevice8A::GetDeviceState")) return DIERR_GENERIC;
         HRESULT queued;
-        if (TakeQueuedResult(kind_, Method::GetDeviceState, &queued)) return queued;
+        if (TakeQueuedResult(kind_, DeviceCall::GetDeviceState, &queued)) return queued;
         if (data == nullptr || (dataSize_ != 0 && size != dataSize_)) return DIERR_INVALIDPARAM;
         PumpRawInput();
         Refresh();
@@ -99,7 +99,7 @@ public:
             return DIERR_INPUTLOST;
         }
         if (!acquired_) return DIERR_NOTACQUIRED;
-        if (kind_ == DeviceKind::Keyboard) {
+        if (kind_ == InputDevice::Keyboard) {
             std::memcpy(data, keys_, sizeof keys_);
         } else {
             DIMOUSESTATE state{Saturate(dx_), Saturate(dy_), Saturate(dz_), {}};
@@ -113,7 +113,7 @@ public:
     HRESULT SetDataFormat(LPCDIDATAFORMAT format) override {
         if (EnterCall("IDirectInputDevice8A::SetDataFormat")) return DIERR_GENERIC;
         HRESULT queued;
-        if (TakeQueuedResult(kind_, Method::SetDataFormat, &queued)) return queued;
+        if (TakeQueuedResult(kind_, DeviceCall::SetDataFormat, &queued)) return queued;
         if (format == nullptr) return DIERR_INVALIDPARAM;
         if (acquired_) return DIERR_ACQUIRED;
         if (!IsStandardFormat(kind_, *format)) return DIERR_INVALIDPARAM;
@@ -124,7 +124,7 @@ public:
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
         if (EnterCall("IDirectInputDevice8A::SetCooperativeLevel")) return DIERR_GENERIC;
         HRESULT queued;
-        if (TakeQueuedResult(kind_, Method::SetCooperativeLevel, &queued)) return queued;
+        if (TakeQueuedResult(kind_, DeviceCall::SetCooperativeLevel, &queued)) return queued;
         const DWORD known = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NOWINKEY;
         const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
         const bool foreground = (flags & DISCL_FOREGROUND) != 0;
@@ -145,7 +145,7 @@ public:
     HRESULT Poll() override {
         if (EnterCall("IDirectInputDevice8A::Poll")) return DIERR_GENERIC;
         HRESULT queued;
-        if (TakeQueuedResult(kind_, Method::Poll, &queued)) return queued;
+        if (TakeQueuedResult(kind_, DeviceCall::Poll, &queued)) return queued;
         PumpRawInput();
         Refresh();
         if (lost_) return DIERR_INPUTLOST;
@@ -195,7 +195,7 @@ private:
         return acquired_;
     }
 
-    const DeviceKind kind_;
+    const InputDevice kind_;
     DWORD dataSize_ = 0;  // 0 until a data format is set
     HWND window_ = nullptr;
     bool foreground_ = false;  // DirectInput's default level is background, non-exclusive
@@ -208,14 +208,14 @@ private:
 };
 
 template <class F>
-void ForEachDevice(DeviceKind kind, F&& f) {
+void ForEachDevice(InputDevice kind, F&& f) {
     for (SystemDevice* device : LiveDevices())
         if (device->kind() == kind) f(*device);
 }
 
 }  // namespace
 
-IDirectInputDevice8A* CreateSystemDevice(DeviceKind kind) {
+IDirectInputDevice8A* CreateSystemDevice(InputDevice kind) {
     if (!DevicePresent(kind)) return nullptr;
     return new SystemDevice(kind);
 }
@@ -228,23 +228,22 @@ void DropGatheredInput() {
 
 namespace oglw::plat {
 
-using dinput::DeviceKind;
 using dinput::ForEachDevice;
 
 void InputRawKey(int dikCode, bool down) {
-    ForEachDevice(DeviceKind::Keyboard, [&](auto& device) { device.OnKey(dikCode, down); });
+    ForEachDevice(InputDevice::Keyboard, [&](auto& device) { device.OnKey(dikCode, down); });
 }
 
 void InputRawMotion(int dx, int dy) {
-    ForEachDevice(DeviceKind::Mouse, [&](auto& device) { device.OnMotion(dx, dy); });
+    ForEachDevice(InputDevice::Mouse, [&](auto& device) { device.OnMotion(dx, dy); });
 }
 
 void InputRawWheel(int notches) {
-    ForEachDevice(DeviceKind::Mouse, [&](auto& device) { device.OnWheel(notches); });
+    ForEachDevice(InputDevice::Mouse, [&](auto& device) { device.OnWheel(notches); });
 }
 
 void InputRawButton(int button, bool down) {
-    ForEachDevice(DeviceKind::Mouse, [&](auto& device) { device.OnButton(button, down); });
+    ForEachDevice(InputDevice::Mouse, [&](auto& device) { device.OnButton(button, down); });
 }
 
 }  // namespace oglw::plat

@@ -1,20 +1,15 @@
 // DirectInput's system keyboard and mouse inside the core: the device
-// objects' shared bookkeeping, the standard data formats they accept, and the
-// switches the headless script turns (which devices exist, results queued for
-// single calls).
+// objects' shared bookkeeping, the standard data formats they accept, and
+// what a test decided about them (which devices exist, results queued for
+// single calls; set through the test-control header).
 #pragma once
 
 #include <cstdint>
 
 #include "dinput.h"
+#include "test_control.h"
 
 namespace oglw::plat::dinput {
-
-enum class DeviceKind : uint8_t { Keyboard, Mouse };
-
-// The device methods whose next answer a script may queue.
-enum class Method : uint8_t { SetDataFormat, SetCooperativeLevel, Acquire, Unacquire, Poll, GetDeviceState };
-constexpr int kMethodCount = 6;
 
 // IUnknown's interface identifier, which every object answers to.
 extern const GUID kIUnknownIid;
@@ -56,24 +51,18 @@ private:
 
 // Makes a system device of `kind` with one reference; null when the device
 // is absent from this desktop.
-IDirectInputDevice8A* CreateSystemDevice(DeviceKind kind);
+IDirectInputDevice8A* CreateSystemDevice(InputDevice kind);
 
 // Whether `format` holds, field by field and object by object, the standard
 // data format of `kind` (what a program copies from c_dfDIKeyboard or
 // c_dfDIMouse). The address of the format does not matter.
-bool IsStandardFormat(DeviceKind kind, const DIDATAFORMAT& format);
+bool IsStandardFormat(InputDevice kind, const DIDATAFORMAT& format);
 
-// -- script switches ------------------------------------------------------
-// Both devices exist until a script says otherwise.
-void SetDevicePresent(DeviceKind kind, bool present);
-bool DevicePresent(DeviceKind kind);
-// The next call of `method` on a device of `kind` answers `result` and does
-// nothing else. Queued answers are used in the order given.
-void QueueResult(DeviceKind kind, Method method, HRESULT result);
-// Takes the next queued answer for `method`; false when none is queued.
-bool TakeQueuedResult(DeviceKind kind, Method method, HRESULT* result);
-// Both devices present again, no answers queued.
-void ResetScript();
+// -- what a test decided -----------------------------------------------------
+// Both devices exist until a test says otherwise.
+bool DevicePresent(InputDevice kind);
+// Takes the next answer queued for `call`; false when none is queued.
+bool TakeQueuedResult(InputDevice kind, DeviceCall call, HRESULT* result);
 // Every live device forgets the keys, buttons and movement it gathered.
 void DropGatheredInput();
 

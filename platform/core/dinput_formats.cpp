@@ -52,8 +52,8 @@ bool SameObject(const DIOBJECTDATAFORMAT& a, const DIOBJECTDATAFORMAT& b) {
     return SameObjectGuid(a.pguid, b.pguid) && a.dwOfs == b.dwOfs && a.dwType == b.dwType && a.dwFlags == b.dwFlags;
 }
 
-const DIDATAFORMAT& StandardFormat(DeviceKind kind) {
-    return kind == DeviceKind::Keyboard ? keyboardFormat : mouseFormat;
+const DIDATAFORMAT& StandardFormat(InputDevice kind) {
+    return kind == InputDevice::Keyboard ? keyboardFormat : mouseFormat;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool SameGuid(const GUID& a, const GUID& b) {
            std::equal(std::begin(a.Data4), std::end(a.Data4), std::begin(b.Data4));
 }
 
-bool IsStandardFormat(DeviceKind kind, const DIDATAFORMAT& format) {
+bool IsStandardFormat(InputDevice kind, const DIDATAFORMAT& format) {
     const DIDATAFORMAT& standard = StandardFormat(kind);
     // The header fields first: they say how many objects there are and how
     // far apart, so the objects are only read once those are known to match.

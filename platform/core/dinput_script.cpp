@@ -1,4 +1,4 @@
-// What a script decides about DirectInput: which system devices exist and
+// What a test decides about DirectInput: which system devices exist and
 // what single calls answer.
 #include <array>
 #include <deque>
@@ -8,9 +8,12 @@
 namespace oglw::plat::dinput {
 namespace {
 
+constexpr size_t kDeviceCount = size_t(InputDevice::Mouse) + 1;
+constexpr size_t kCallCount = size_t(DeviceCall::GetDeviceState) + 1;
+
 struct ScriptState {
-    std::array<bool, 2> present{true, true};
-    std::array<std::array<std::deque<HRESULT>, kMethodCount>, 2> queued;
+    std::array<bool, kDeviceCount> present{true, true};
+    std::array<std::array<std::deque<HRESULT>, kCallCount>, kDeviceCount> queued;
 };
 
 ScriptState& Script() {
@@ -19,34 +22,39 @@ ScriptState& Script() {
     return state;
 }
 
-std::deque<HRESULT>& Queue(DeviceKind kind, Method method) {
-    return Script().queued[static_cast<size_t>(kind)][static_cast<size_t>(method)];
+std::deque<HRESULT>& Queue(InputDevice kind, DeviceCall call) {
+    return Script().queued[static_cast<size_t>(kind)][static_cast<size_t>(call)];
 }
 
 }  // namespace
 
-void SetDevicePresent(DeviceKind kind, bool present) {
-    Script().present[static_cast<size_t>(kind)] = present;
-}
-
-bool DevicePresent(DeviceKind kind) {
+bool DevicePresent(InputDevice kind) {
     return Script().present[static_cast<size_t>(kind)];
 }
 
-void QueueResult(DeviceKind kind, Method method, HRESULT result) {
-    Queue(kind, method).push_back(result);
-}
-
-bool TakeQueuedResult(DeviceKind kind, Method method, HRESULT* result) {
-    std::deque<HRESULT>& queue = Queue(kind, method);
+bool TakeQueuedResult(InputDevice kind, DeviceCall call, HRESULT* result) {
+    std::deque<HRESULT>& queue = Queue(kind, call);
     if (queue.empty()) return false;
     *result = queue.front();
     queue.pop_front();
     return true;
 }
 
-void ResetScript() {
-    Script() = ScriptState{};
+}  // namespace oglw::plat::dinput
+
+namespace oglw::plat::testctl {
+
+void SetDevicePresent(InputDevice device, bool present) {
+    dinput::Script().present[static_cast<size_t>(device)] = present;
 }
 
-}  // namespace oglw::plat::dinput
+void QueueDeviceResult(InputDevice device, DeviceCall call, HRESULT result) {
+    dinput::Queue(device, call).push_back(result);
+}
+
+void ResetDevices() {
+    dinput::Script() = dinput::ScriptState{};
+    dinput::DropGatheredInput();
+}
+
+}  // namespace oglw::plat::testctl

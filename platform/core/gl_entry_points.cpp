@@ -1,9 +1,13 @@
+// Which GL entry points the current context offers: core names always,
+// an extension's names only when the driver lists the extension.
 #include "gl_entry_points.h"
 
 #include <GL/gl.h>
 
 #include <cstring>
 #include <string>
+
+#include "shared/extension_words.h"
 
 namespace oglw::plat {
 namespace {
@@ -55,29 +59,6 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 }
 
 }  // namespace
-
-bool HasWord(const char* list, std::string_view word) {
-    if (!list) return false;
-    std::string_view all(list);
-    size_t at = 0;
-    while ((at = all.find(word, at)) != std::string_view::npos) {
-        const bool startOk = at == 0 || all[at - 1] == ' ';
-        const size_t end = at + word.size();
-        if (startOk && (end == all.size() || all[end] == ' ')) return true;
-        at = end;
-    }
-    return false;
-}
-
-std::string_view VendorSuffix(std::string_view name) {
-    static constexpr std::string_view kVendors[] = {"ARB",  "EXT",   "NV",  "ATI",  "AMD",   "SGIS",    "SGIX", "SGI",
-                                                    "MESA", "APPLE", "IBM", "SUN",  "INTEL", "OES",     "KHR",  "HP",
-                                                    "3DFX", "PGI",   "OML", "INGR", "WIN",   "GREMEDY", "NVX"};
-    std::string_view best;
-    for (std::string_view v : kVendors)
-        if (EndsWith(name, v) && v.size() > best.size()) best = v;
-    return best;
-}
 
 bool ContextOffersEntryPoint(std::string_view name) {
     const std::string_view suffix = VendorSuffix(name);

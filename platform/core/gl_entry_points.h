@@ -8,11 +8,6 @@
 
 namespace oglw::plat {
 
-// Whether the space-separated `list` holds `word` as a whole entry.
-bool HasWord(const char* list, std::string_view word);
-// The vendor suffix of an extension's entry point ("ARB", "EXT", ...);
-// empty for a core name.
-std::string_view VendorSuffix(std::string_view name);
 // Whether the current context offers the GL entry point `name`: core names
 // always; an extension's name when its extension, or for names not known
 // here some extension of its vendor, is in GL_EXTENSIONS.

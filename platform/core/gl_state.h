@@ -18,7 +18,6 @@ std::vector<GLConfig> PixelFormats();
 PIXELFORMATDESCRIPTOR DescribeConfig(const GLConfig& config);
 
 // Whether the driver offers WGL_ARB_pixel_format (a test may take it away).
-void SetArbPixelFormatOffered(bool offered);
 bool ArbPixelFormatOffered();
 
 // The WGL extension entry points that wglGetProcAddress hands out.
@@ -28,8 +27,5 @@ BOOL WINAPI ArbChoosePixelFormat(HDC dc, const int* ints, const FLOAT* floats, U
 // A window is going away: a context current on it is released and its
 // device context ends.
 void ForgetWindowGL(WindowObject& window);
-
-// Releases the current context and forgets every rendering context.
-void ResetGL();
 
 }  // namespace oglw::plat

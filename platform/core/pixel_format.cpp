@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "gl_state.h"
+#include "test_control.h"
 #include "trace.h"
 #include "wgl.h"
 
@@ -178,7 +179,7 @@ PIXELFORMATDESCRIPTOR DescribeConfig(const GLConfig& c) {
     return p;
 }
 
-void SetArbPixelFormatOffered(bool offered) {
+void testctl::SetArbPixelFormatOffered(bool offered) {
     State().arbOffered = offered;
 }
 bool ArbPixelFormatOffered() {

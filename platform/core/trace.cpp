@@ -1,7 +1,11 @@
+// The call log and the faults a test set, counted per call name.
 #include "trace.h"
 
 #include <map>
 #include <set>
+#include <vector>
+
+#include "test_control.h"
 
 namespace oglw::plat {
 namespace {
@@ -41,6 +45,8 @@ void LogDetail(const std::string& line) {
     if (s.logging) s.log.push_back(line);
 }
 
+namespace testctl {
+
 void SetCallLogging(bool on) {
     State().logging = on;
 }
@@ -60,5 +66,7 @@ void FailCallsFrom(const char* name, int nth) {
 void ClearFaults() {
     State().faults.clear();
 }
+
+}  // namespace testctl
 
 }  // namespace oglw::plat

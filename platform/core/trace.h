@@ -3,11 +3,11 @@
 // Each public platform call that can fail begins with `EnterCall("Name")`:
 // the call is appended to the log (when logging is on) and the answer says
 // whether the script asked this call to fail. Programs that install no script
-// see nothing of it: the log is off and no call is failed.
+// see nothing of it: the log is off and no call is failed. A test turns both
+// through the test-control header.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace oglw::plat {
 
@@ -15,16 +15,5 @@ namespace oglw::plat {
 bool EnterCall(const char* name);
 // Appends a detail line to the log ("ShowCursor 0", "WM_SIZE 1"); no failure.
 void LogDetail(const std::string& line);
-
-// Script side (used by the headless backend's API).
-void SetCallLogging(bool on);
-const std::vector<std::string>& CallLog();
-void ClearCallLog();
-// Make the `nth` call (1-based) of `name` fail. Calls are counted from the
-// first fault set on that name, so several single faults add up.
-void FailNthCall(const char* name, int nth);
-// Make every call of `name` from the `nth` one on fail (same count).
-void FailCallsFrom(const char* name, int nth);
-void ClearFaults();
 
 }  // namespace oglw::plat

@@ -5,6 +5,7 @@
 
 #include "gl_state.h"
 #include "gl_entry_points.h"
+#include "test_control.h"
 #include "trace.h"
 #include "wgl.h"
 
@@ -84,7 +85,7 @@ void ForgetWindowGL(WindowObject& w) {
     }
 }
 
-void ResetGL() {
+void testctl::ResetGL() {
     ReleaseCurrent();
     for (HGLRC rc : std::set<HGLRC>(State().contexts)) wglDeleteContext(rc);
     State().swapInterval = 1;

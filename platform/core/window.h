@@ -119,9 +119,4 @@ bool ShiftKeyDown();
 // Whether the last WM_SYSCOMMAND SC_SCREENSAVE / SC_MONITORPOWER reached DefWindowProcA.
 bool ScreenSaverAllowed();
 
-// Puts the whole window system back to its start: destroys every window,
-// unregisters every class but the predefined ones, empties the queue. For
-// test set-up between cases.
-void ResetWindowSystem();
-
 }  // namespace oglw::plat

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gl_state.h"
+#include "test_control.h"
 #include "trace.h"
 #include "window_internal.h"
 
@@ -171,7 +172,7 @@ int ClientHeight(const WindowObject& w) {
     return Height(ClientRectOnScreen(w));
 }
 
-void ResetWindowSystem() {
+void testctl::ResetWindows() {
     for (HWND h : TopLevelWindows()) DestroyWindow(h);
     for (HWND h : std::vector<HWND>(Classes().windows)) DestroyWindow(h);
     EmptyMessageQueue();
@@ -181,6 +182,12 @@ void ResetWindowSystem() {
     for (auto& c : classes)
         if (!c->system) Classes().retired.push_back(std::move(c));
     classes.erase(std::remove(classes.begin(), classes.end(), nullptr), classes.end());
+}
+
+std::optional<testctl::WindowFacts> testctl::DescribeWindow(HWND window) {
+    const WindowObject* w = FindWindowObject(window);
+    if (!w) return std::nullopt;
+    return WindowFacts{w->text, w->rect, w->native};
 }
 
 // Window-system part of DestroyWindow's bookkeeping, shared with the failure

@@ -5,20 +5,8 @@
 
 #include "state.h"
 
-namespace oglw::headless {
+namespace oglw::plat::headless {
 namespace {
-
-using plat::DisplayMode;
-using plat::GLConfig;
-using plat::NativeContext;
-using plat::NativeWindow;
-
-HeadlessWindow* W(NativeWindow* w) {
-    return reinterpret_cast<HeadlessWindow*>(w);
-}
-HeadlessContext* C(NativeContext* c) {
-    return reinterpret_cast<HeadlessContext*>(c);
-}
 
 bool Init() {
     // Made now, so they outlive the exit-time Terminate that the core
@@ -31,7 +19,7 @@ bool Init() {
 
 void Terminate() {
     Desktop& d = Screen();
-    for (HeadlessWindow* w : d.windows) {
+    for (Toplevel* w : d.windows) {
         EglDropSurface(*w);
         delete w;
     }
@@ -62,6 +50,7 @@ bool CurrentMode(DisplayMode* mode) {
     return true;
 }
 
+// Only a mode of the list, at its refresh or any when none is asked for.
 bool SetMode(const DisplayMode& want) {
     for (const DisplayMode& m : Screen().modes)
         if (m.width == want.width && m.height == want.height &&
@@ -78,59 +67,60 @@ void FrameMetrics(int* x, int* y, int* caption) {
     *caption = Screen().caption;
 }
 
-NativeWindow* CreateWindow(const plat::WindowDesc& desc) {
-    auto* w = new HeadlessWindow;
+Toplevel* CreateWindow(const WindowDesc& desc) {
+    auto* w = new Toplevel;
     w->handle = desc.handle;
     w->client = desc.client;
     w->title = desc.title ? desc.title : "";
     w->topmost = desc.topmost;
     Screen().windows.push_back(w);
-    return reinterpret_cast<NativeWindow*>(w);
+    return w;
 }
 
-void DestroyWindow(NativeWindow* native) {
-    HeadlessWindow* w = W(native);
+void DestroyWindow(Toplevel* w) {
     auto& list = Screen().windows;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
     EglDropSurface(*w);
     delete w;
 }
 
-void SetTitle(NativeWindow* w, const char* title) {
-    W(w)->title = title ? title : "";
+void SetWindowTitle(Toplevel* w, const char* title) {
+    w->title = title ? title : "";
 }
 
-void SetClientRect(NativeWindow* native, const RECT& client) {
-    W(native)->client = client;
-    EglResize(*W(native));
+void SetWindowClientRect(Toplevel* w, const RECT& client) {
+    w->client = client;
+    EglResize(*w);
 }
 
-void Show(NativeWindow* w, bool visible) {
-    W(w)->visible = visible;
+void ShowWindow(Toplevel* w, bool visible) {
+    w->visible = visible;
 }
-void MinimizeWindow(NativeWindow* w) {
-    W(w)->minimized = true;
+void MinimizeWindow(Toplevel* w) {
+    w->minimized = true;
 }
-void RestoreWindow(NativeWindow* w) {
-    W(w)->minimized = false;
+void RestoreWindow(Toplevel* w) {
+    w->minimized = false;
 }
-void Raise(NativeWindow* w, bool topmost) {
-    W(w)->topmost = topmost;
+void RaiseWindow(Toplevel* w, bool topmost) {
+    w->topmost = topmost;
 }
-void Lower(NativeWindow* w) {
-    W(w)->topmost = false;
+void LowerWindow(Toplevel* w) {
+    w->topmost = false;
 }
-void FocusWindow(NativeWindow*) {}  // the core already made it active; nothing else sees focus here
-void SetEnabled(NativeWindow* w, bool enabled) {
-    W(w)->enabled = enabled;
+void FocusWindow(Toplevel*) {}  // the core already made it active; nothing else sees focus here
+void SetWindowEnabled(Toplevel* w, bool enabled) {
+    w->enabled = enabled;
 }
-void Paint(NativeWindow* w, const plat::PaintFont&, const plat::PaintItem*, int) {
-    ++W(w)->paints;
+void PaintWindow(Toplevel* w, const PaintFont&, const PaintItem*, int) {
+    ++w->paints;
 }
 void SetCursorVisible(bool visible) {
     Screen().cursorVisible = visible;
 }
 
+// Runs the user actions queued so far; the ones queued meanwhile wait for
+// the next poll.
 void PollEvents() {
     ActionQueue& q = Actions();
     std::deque<std::function<void()>> due;
@@ -164,32 +154,71 @@ void PollRawInput() {}
 int GLConfigs(GLConfig* configs, int capacity) {
     return EglConfigs(configs, capacity);
 }
-bool SetGLConfig(NativeWindow* w, const GLConfig& config) {
-    return EglAttachConfig(*W(w), config);
+bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
+    return EglAttachConfig(*w, config);
 }
-NativeContext* CreateContext(NativeWindow* w, const GLConfig&) {
-    return reinterpret_cast<NativeContext*>(EglCreateContext(*W(w)));
+Context* CreateContext(Toplevel* w, const GLConfig&) {
+    return EglCreateContext(*w);
 }
-void DestroyContext(NativeContext* c) {
-    EglDestroyContext(C(c));
+void DestroyContext(Context* c) {
+    EglDestroyContext(c);
 }
-bool MakeCurrent(NativeWindow* w, NativeContext* c) {
-    return EglMakeCurrent(W(w), C(c));
+bool MakeCurrent(Toplevel* w, Context* c) {
+    return EglMakeCurrent(w, c);
 }
-void SwapBuffers(NativeWindow* w) {
-    EglSwap(*W(w));
+void SwapBuffers(Toplevel* w) {
+    EglSwap(*w);
 }
 bool SwapControlSupported() {
     return Screen().swapControl;
 }
-bool SetSwapInterval(NativeWindow*, int interval) {
+bool SetSwapInterval(Toplevel*, int interval) {
     if (!Screen().swapControl) return false;
     EglSwapInterval(interval);
     return true;
 }
-void* ProcAddress(const char* name) {
+void* GLProcAddress(const char* name) {
     return EglProcAddress(name);
 }
+
+const BackendFunctions kTable = {
+    .name = "headless",
+    .init = Slot<Init>,
+    .terminate = Slot<Terminate>,
+    .release_at_exit = nullptr,  // terminate does it
+    .screen_size = Slot<ScreenSize>,
+    .work_area = Slot<WorkArea>,
+    .display_modes = Slot<DisplayModes>,
+    .current_mode = Slot<CurrentMode>,
+    .set_mode = Slot<SetMode>,
+    .frame_metrics = Slot<FrameMetrics>,
+    .create_window = Slot<CreateWindow>,
+    .destroy_window = Slot<DestroyWindow>,
+    .set_window_title = Slot<SetWindowTitle>,
+    .set_window_client_rect = Slot<SetWindowClientRect>,
+    .show_window = Slot<ShowWindow>,
+    .minimize_window = Slot<MinimizeWindow>,
+    .restore_window = Slot<RestoreWindow>,
+    .raise_window = Slot<RaiseWindow>,
+    .lower_window = Slot<LowerWindow>,
+    .focus_window = Slot<FocusWindow>,
+    .set_window_enabled = Slot<SetWindowEnabled>,
+    .paint_window = Slot<PaintWindow>,
+    .set_cursor_visible = Slot<SetCursorVisible>,
+    .poll_events = Slot<PollEvents>,
+    .wait_events = Slot<WaitEvents>,
+    .wake_events = Slot<WakeEvents>,
+    .poll_raw_input = Slot<PollRawInput>,
+    .gl_configs = Slot<GLConfigs>,
+    .set_window_gl_config = Slot<SetWindowGLConfig>,
+    .create_context = Slot<CreateContext>,
+    .destroy_context = Slot<DestroyContext>,
+    .make_current = Slot<MakeCurrent>,
+    .swap_buffers = Slot<SwapBuffers>,
+    .swap_control_supported = Slot<SwapControlSupported>,
+    .set_swap_interval = Slot<SetSwapInterval>,
+    .gl_proc_address = Slot<GLProcAddress>,
+};
 
 }  // namespace
 
@@ -218,55 +247,8 @@ void ResetScreen() {
     Actions().woken = false;
 }
 
-const plat::BackendFunctions& HeadlessBackend() {
-    static const plat::BackendFunctions table = [] {
-        plat::BackendFunctions b{};
-        b.name = "headless";
-        b.init = Init;
-        b.terminate = Terminate;
-        b.screen_size = ScreenSize;
-        b.work_area = WorkArea;
-        b.display_modes = DisplayModes;
-        b.current_mode = CurrentMode;
-        b.set_mode = SetMode;
-        b.frame_metrics = FrameMetrics;
-        b.create_window = CreateWindow;
-        b.destroy_window = DestroyWindow;
-        b.set_window_title = SetTitle;
-        b.set_window_client_rect = SetClientRect;
-        b.show_window = Show;
-        b.minimize_window = MinimizeWindow;
-        b.restore_window = RestoreWindow;
-        b.raise_window = Raise;
-        b.lower_window = Lower;
-        b.focus_window = FocusWindow;
-        b.set_window_enabled = SetEnabled;
-        b.paint_window = Paint;
-        b.set_cursor_visible = SetCursorVisible;
-        b.poll_events = PollEvents;
-        b.wait_events = WaitEvents;
-        b.wake_events = WakeEvents;
-        b.poll_raw_input = PollRawInput;
-        b.gl_configs = GLConfigs;
-        b.set_window_gl_config = SetGLConfig;
-        b.create_context = CreateContext;
-        b.destroy_context = DestroyContext;
-        b.make_current = MakeCurrent;
-        b.swap_buffers = SwapBuffers;
-        b.swap_control_supported = SwapControlSupported;
-        b.set_swap_interval = SetSwapInterval;
-        b.gl_proc_address = ProcAddress;
-        return b;
-    }();
-    return table;
+const BackendFunctions& Table() {
+    return kTable;
 }
 
-}  // namespace oglw::headless
-
-namespace oglw::plat {
-
-const BackendFunctions& HeadlessBackend() {
-    return headless::HeadlessBackend();
-}
-
-}  // namespace oglw::plat
+}  // namespace oglw::plat::headless

@@ -7,13 +7,17 @@
 #include <map>
 
 #include "backend.h"
-#include "core/dialog.h"
-#include "core/window.h"
+#include "test_control.h"
 
 namespace oglw::headless {
 namespace {
 
-using oglw::plat::FindWindowObject;
+namespace testctl = plat::testctl;
+
+// The id of a message box's text: the static control id Windows gives it.
+constexpr int kMessageTextId = 0xFFFF;
+
+// One user's actions for one box, and how far they got.
 
 struct Turn {
     std::vector<DialogAction> actions;
@@ -34,9 +38,9 @@ ScriptState& State() {
     return state;
 }
 
-std::string TitleOf(HWND box) {
-    plat::WindowObject* window = FindWindowObject(box);
-    return window != nullptr ? window->text : std::string();
+std::string TextOf(HWND window) {
+    const auto facts = testctl::DescribeWindow(window);
+    return facts ? facts->text : std::string();
 }
 
 void PressKey(HWND box, const DialogKey& key) {
@@ -61,13 +65,14 @@ void Deliver(HWND box, const DialogAction& action) {
             Click(box, action.x, action.y);
             break;
         case DialogAction::ClickControl: {
-            plat::WindowObject* control = FindWindowObject(GetDlgItem(box, action.controlId));
-            if (control == nullptr) {
-                std::fprintf(stderr, "headless: the box \"%s\" has no control %d to click\n", TitleOf(box).c_str(),
+            const auto control = testctl::DescribeWindow(GetDlgItem(box, action.controlId));
+            if (!control) {
+                std::fprintf(stderr, "headless: the box \"%s\" has no control %d to click\n", TextOf(box).c_str(),
                              action.controlId);
                 break;
             }
-            Click(box, (control->rect.left + control->rect.right) / 2, (control->rect.top + control->rect.bottom) / 2);
+            const RECT& r = control->rect;  // the box's client coordinates
+            Click(box, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
             break;
         }
         case DialogAction::CloseBox:
@@ -81,7 +86,7 @@ void Deliver(HWND box, const DialogAction& action) {
 void GiveUp(HWND box, Turn& turn) {
     if (turn.closeAttempts == 0) {
         std::fprintf(stderr, "headless: %s for the box \"%s\"; closing it\n",
-                     turn.scripted ? "the scripted actions ran out" : "no scripted actions", TitleOf(box).c_str());
+                     turn.scripted ? "the scripted actions ran out" : "no scripted actions", TextOf(box).c_str());
     }
     if (turn.closeAttempts++ == 0) {
         plat::InputWindowCloseRequest(box);
@@ -101,8 +106,8 @@ void ModalChanged(HWND box, bool started) {
         return;
     }
     ShownBox shown;
-    shown.title = TitleOf(box);
-    if (plat::WindowObject* text = FindWindowObject(GetDlgItem(box, 0xFFFF))) shown.text = text->text;
+    shown.title = TextOf(box);
+    if (HWND text = GetDlgItem(box, kMessageTextId)) shown.text = TextOf(text);
     state.shown.push_back(shown);
     Turn turn;
     if (!state.waiting.empty()) {
@@ -125,10 +130,10 @@ bool DeliverNext(HWND box) {
     return true;
 }
 
-const plat::ModalScript kScript = {Unavailable, ModalChanged, DeliverNext};
+const testctl::ModalScript kScript = {Unavailable, ModalChanged, DeliverNext};
 
 void Queue(std::vector<DialogAction> actions) {
-    plat::SetModalScript(&kScript);
+    InstallDialogScript();
     Turn turn;
     turn.actions = std::move(actions);
     turn.scripted = true;
@@ -206,8 +211,12 @@ void QueueMessageBoxAnswer(int answer) {
     Queue({ClickControlAction(answer)});
 }
 
+void InstallDialogScript() {
+    testctl::SetModalScript(&kScript);
+}
+
 void SetDialogUnavailable(bool unavailable) {
-    plat::SetModalScript(&kScript);
+    InstallDialogScript();
     State().unavailable = unavailable;
 }
 
@@ -216,7 +225,7 @@ const std::vector<ShownBox>& ShownBoxes() {
 }
 
 void ResetDialogScript() {
-    plat::SetModalScript(&kScript);
+    InstallDialogScript();
     ScriptState& state = State();
     state.waiting.clear();
     state.running.clear();

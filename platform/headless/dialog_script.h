@@ -76,5 +76,9 @@ const std::vector<ShownBox>& ShownBoxes();
 
 // No turns, boxes available, nothing seen.
 void ResetDialogScript();
+// Makes the dialog manager's modal loops ask this script, changing nothing
+// else. The desktop does it as it starts, so a program on it that scripts
+// nothing still has its boxes closed.
+void InstallDialogScript();
 
 }  // namespace oglw::headless

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <tuple>
 
-namespace oglw::headless {
+namespace oglw::plat::headless {
 namespace {
 
 struct Egl {
@@ -70,7 +70,7 @@ EGLint SurfaceSize(LONG from, LONG to) {
     return std::max<EGLint>(1, EGLint(to - from));
 }
 
-EGLSurface MakeSurface(const HeadlessWindow& w) {
+EGLSurface MakeSurface(const Toplevel& w) {
     const EGLint attribs[] = {EGL_WIDTH, SurfaceSize(w.client.left, w.client.right), EGL_HEIGHT,
                               SurfaceSize(w.client.top, w.client.bottom), EGL_NONE};
     return eglCreatePbufferSurface(E().display, w.eglConfig, attribs);
@@ -122,7 +122,7 @@ int EglConfigs(plat::GLConfig* out, int capacity) {
     return out ? std::min(n, capacity) : n;
 }
 
-bool EglAttachConfig(HeadlessWindow& w, const plat::GLConfig& config) {
+bool EglAttachConfig(Toplevel& w, const plat::GLConfig& config) {
     if (!StartEgl() || w.hasConfig) return false;
     w.eglConfig = FindEglConfig(config.id);
     if (!w.eglConfig) return false;
@@ -133,7 +133,7 @@ bool EglAttachConfig(HeadlessWindow& w, const plat::GLConfig& config) {
     return true;
 }
 
-void EglResize(HeadlessWindow& w) {
+void EglResize(Toplevel& w) {
     if (w.surface == EGL_NO_SURFACE) return;
     EGLint width = 0, height = 0;
     eglQuerySurface(E().display, w.surface, EGL_WIDTH, &width);
@@ -149,7 +149,7 @@ void EglResize(HeadlessWindow& w) {
     eglDestroySurface(E().display, old);
 }
 
-void EglDropSurface(HeadlessWindow& w) {
+void EglDropSurface(Toplevel& w) {
     Desktop& d = Screen();
     if (d.boundWindow == &w) {
         eglMakeCurrent(E().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -160,16 +160,16 @@ void EglDropSurface(HeadlessWindow& w) {
     w.surface = EGL_NO_SURFACE;
 }
 
-HeadlessContext* EglCreateContext(const HeadlessWindow& w) {
+Context* EglCreateContext(const Toplevel& w) {
     if (!w.hasConfig) return nullptr;
     const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     eglBindAPI(EGL_OPENGL_API);
     const EGLContext c = eglCreateContext(E().display, w.eglConfig, EGL_NO_CONTEXT, attribs);
     if (c == EGL_NO_CONTEXT) return nullptr;
-    return new HeadlessContext{c};
+    return new Context{c};
 }
 
-void EglDestroyContext(HeadlessContext* context) {
+void EglDestroyContext(Context* context) {
     if (!context) return;
     Desktop& d = Screen();
     if (d.boundContext == context) EglMakeCurrent(nullptr, nullptr);
@@ -177,7 +177,7 @@ void EglDestroyContext(HeadlessContext* context) {
     delete context;
 }
 
-bool EglMakeCurrent(HeadlessWindow* w, HeadlessContext* context) {
+bool EglMakeCurrent(Toplevel* w, Context* context) {
     Desktop& d = Screen();
     if (E().display == EGL_NO_DISPLAY) return false;
     if (!w || !context) {
@@ -193,7 +193,7 @@ bool EglMakeCurrent(HeadlessWindow* w, HeadlessContext* context) {
     return true;
 }
 
-void EglSwap(HeadlessWindow& w) {
+void EglSwap(Toplevel& w) {
     if (w.surface != EGL_NO_SURFACE) eglSwapBuffers(E().display, w.surface);
     ++w.swaps;
 }
@@ -206,4 +206,4 @@ void* EglProcAddress(const char* name) {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-}  // namespace oglw::headless
+}  // namespace oglw::plat::headless

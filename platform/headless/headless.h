@@ -44,9 +44,13 @@ void SetArbPixelFormatAvailable(bool available);
 void SetSwapControlAvailable(bool available);
 
 // -- faults and the call log ---------------------------------------------
+// The `nth` call (1-based) of the platform call `name` fails, or every call
+// from the `nth` on; calls are counted from the first fault set on a name.
 void FailNthCall(const char* name, int nth);
 void FailCallsFrom(const char* name, int nth);
+void ClearFaults();
 void StartCallLog();  // empties the log and starts logging
+void StopCallLog();   // the log stays as it is
 std::vector<std::string> CallLog();
 
 // -- the user -------------------------------------------------------------

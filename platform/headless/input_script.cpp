@@ -1,41 +1,17 @@
+// The headless desktop's keyboard and mouse: device switches for the core's
+// DirectInput, and the user's input through the seam's raw-input events.
 #include "input_script.h"
 
 #include "backend.h"
-#include "dinput_devices.h"
 
 namespace oglw::headless {
-namespace {
-
-plat::dinput::DeviceKind KindOf(InputDevice device) {
-    return device == InputDevice::Keyboard ? plat::dinput::DeviceKind::Keyboard : plat::dinput::DeviceKind::Mouse;
-}
-
-plat::dinput::Method MethodOf(DeviceCall call) {
-    switch (call) {
-        case DeviceCall::SetDataFormat:
-            return plat::dinput::Method::SetDataFormat;
-        case DeviceCall::SetCooperativeLevel:
-            return plat::dinput::Method::SetCooperativeLevel;
-        case DeviceCall::Acquire:
-            return plat::dinput::Method::Acquire;
-        case DeviceCall::Unacquire:
-            return plat::dinput::Method::Unacquire;
-        case DeviceCall::Poll:
-            return plat::dinput::Method::Poll;
-        case DeviceCall::GetDeviceState:
-            break;
-    }
-    return plat::dinput::Method::GetDeviceState;
-}
-
-}  // namespace
 
 void SetInputDevicePresent(InputDevice device, bool present) {
-    plat::dinput::SetDevicePresent(KindOf(device), present);
+    plat::testctl::SetDevicePresent(device, present);
 }
 
 void QueueDeviceResult(InputDevice device, DeviceCall call, HRESULT result) {
-    plat::dinput::QueueResult(KindOf(device), MethodOf(call), result);
+    plat::testctl::QueueDeviceResult(device, call, result);
 }
 
 void PressKey(int key) {
@@ -58,8 +34,7 @@ void ReleaseButton(int button) {
 }
 
 void ResetInput() {
-    plat::dinput::ResetScript();
-    plat::dinput::DropGatheredInput();
+    plat::testctl::ResetDevices();
 }
 
 }  // namespace oglw::headless

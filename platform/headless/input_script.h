@@ -9,12 +9,14 @@
 
 #include <dinput.h>
 
+#include "test_control.h"
+
 namespace oglw::headless {
 
-enum class InputDevice { Keyboard, Mouse };
-
-// The DirectInput device calls whose answer can be queued.
-enum class DeviceCall { SetDataFormat, SetCooperativeLevel, Acquire, Unacquire, Poll, GetDeviceState };
+// The system keyboard and mouse, and the DirectInput device calls whose
+// answer can be queued: the core's own names for them.
+using plat::DeviceCall;
+using plat::InputDevice;
 
 // Whether the system keyboard or mouse exists. A missing one makes
 // CreateDevice answer DIERR_DEVICENOTREG. Both exist by default.

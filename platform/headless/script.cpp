@@ -1,28 +1,35 @@
-// The headless desktop's script API.
+// The headless desktop's script API: the desktop a test sets up, its user's
+// actions on windows, faults and the call log. It reaches the core through
+// the test-control header alone, and the headless backend through its state.
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop.h"
 #include "dialog_script.h"
-#include "gl_state.h"
 #include "headless.h"
 #include "input_script.h"
 #include "state.h"
-#include "trace.h"
-#include "window.h"
+#include "test_control.h"
 
 namespace oglw::headless {
 namespace {
 
-HeadlessWindow* Native(HWND window) {
-    plat::WindowObject* w = plat::FindWindowObject(window);
-    return w ? reinterpret_cast<HeadlessWindow*>(w->native) : nullptr;
+using plat::headless::ActionQueue;
+using plat::headless::Actions;
+using plat::headless::Desktop;
+using plat::headless::Screen;
+using plat::headless::Toplevel;
+namespace testctl = plat::testctl;
+
+// The headless backend's record of `window`, or null.
+Toplevel* Native(HWND window) {
+    const auto facts = testctl::DescribeWindow(window);
+    return facts ? plat::Disguise<Toplevel*>::Own(facts->native) : nullptr;
 }
 
 }  // namespace
 
 void Install() {
-    if (!plat::InstallBackend(&HeadlessBackend())) {
+    if (!plat::InstallBackend(&plat::HeadlessBackend())) {
         std::fprintf(stderr, "oglw headless: another backend is already in use\n");
         std::abort();
     }
@@ -31,14 +38,14 @@ void Install() {
 
 void Reset() {
     Install();
-    plat::ResetGL();
-    plat::ResetWindowSystem();
-    plat::ResetDesktop();
-    plat::SetArbPixelFormatOffered(true);
-    plat::ClearFaults();
-    plat::SetCallLogging(false);
-    plat::ClearCallLog();
-    ResetScreen();
+    testctl::ResetGL();
+    testctl::ResetWindows();
+    testctl::ResetDesktop();
+    testctl::SetArbPixelFormatOffered(true);
+    testctl::ClearFaults();
+    testctl::SetCallLogging(false);
+    testctl::ClearCallLog();
+    plat::headless::ResetScreen();
     ResetDialogScript();
     ResetInput();
 }
@@ -77,26 +84,33 @@ void SetGLSampleCounts(const std::vector<int>& counts) {
     Screen().sampleCounts = counts;
 }
 void SetArbPixelFormatAvailable(bool available) {
-    plat::SetArbPixelFormatOffered(available);
+    testctl::SetArbPixelFormatOffered(available);
 }
 void SetSwapControlAvailable(bool available) {
     Screen().swapControl = available;
 }
 
 void FailNthCall(const char* name, int nth) {
-    plat::FailNthCall(name, nth);
+    testctl::FailNthCall(name, nth);
 }
 void FailCallsFrom(const char* name, int nth) {
-    plat::FailCallsFrom(name, nth);
+    testctl::FailCallsFrom(name, nth);
+}
+void ClearFaults() {
+    testctl::ClearFaults();
 }
 
 void StartCallLog() {
-    plat::ClearCallLog();
-    plat::SetCallLogging(true);
+    testctl::ClearCallLog();
+    testctl::SetCallLogging(true);
+}
+
+void StopCallLog() {
+    testctl::SetCallLogging(false);
 }
 
 std::vector<std::string> CallLog() {
-    return plat::CallLog();
+    return testctl::CallLog();
 }
 
 void QueueAction(std::function<void()> action) {
@@ -114,7 +128,7 @@ void ClickClose(HWND window) {
 
 void Minimize(HWND window) {
     QueueAction([window] {
-        if (HeadlessWindow* n = Native(window)) n->minimized = true;
+        if (Toplevel* n = Native(window)) n->minimized = true;
         plat::InputWindowIconified(window, true);
         plat::InputWindowFocus(window, false);
     });
@@ -122,7 +136,7 @@ void Minimize(HWND window) {
 
 void Restore(HWND window) {
     QueueAction([window] {
-        if (HeadlessWindow* n = Native(window)) n->minimized = false;
+        if (Toplevel* n = Native(window)) n->minimized = false;
         plat::InputWindowIconified(window, false);
         plat::InputWindowFocus(window, true);
     });
@@ -160,7 +174,7 @@ bool TriggerScreenSaver(WPARAM command) {
 
 NativeView NativeWindowState(HWND window) {
     NativeView v;
-    HeadlessWindow* n = Native(window);
+    Toplevel* n = Native(window);
     if (!n) return v;
     v.exists = true;
     v.visible = n->visible;
@@ -176,3 +190,23 @@ NativeView NativeWindowState(HWND window) {
 }
 
 }  // namespace oglw::headless
+
+namespace oglw::plat {
+
+// The headless backend with the script's user installed from its start, so a
+// program on it that scripts nothing (OGLW_BACKEND=headless) still sees its
+// boxes closed, as a test's unexpected boxes are.
+const BackendFunctions& HeadlessBackend() {
+    static const BackendFunctions table = [] {
+        BackendFunctions t = headless::Table();
+        t.init = [] {
+            if (!headless::Table().init()) return false;
+            oglw::headless::InstallDialogScript();
+            return true;
+        };
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace oglw::plat

@@ -1,4 +1,5 @@
-// The headless backend's state, shared by its files.
+// The headless backend's state, shared by its files and by the script API,
+// which sets up the desktop and reads what it shows.
 #pragma once
 
 #include <EGL/egl.h>
@@ -12,10 +13,13 @@
 #include <vector>
 
 #include "backend.h"
+#include "shared/slots.h"
 
-namespace oglw::headless {
+namespace oglw::plat::headless {
 
-struct HeadlessWindow {
+// One top-level window: a record of what the program asked for, and a
+// pbuffer the size of its client area once it has a GL config.
+struct Toplevel {
     HWND handle = nullptr;
     RECT client{};
     std::string title;
@@ -28,10 +32,12 @@ struct HeadlessWindow {
     int paints = 0;
 };
 
-struct HeadlessContext {
+struct Context {
     EGLContext context = EGL_NO_CONTEXT;
 };
 
+// The virtual screen: its mode and modes, work area, frame sizes, cursor,
+// the GL configurations offered, the windows and the context bound now.
 struct Desktop {
     plat::DisplayMode mode{1024, 768, 32, 60};
     std::vector<plat::DisplayMode> modes;
@@ -40,9 +46,9 @@ struct Desktop {
     bool cursorVisible = true;
     std::vector<int> sampleCounts{0, 4};
     bool swapControl = false;
-    std::vector<HeadlessWindow*> windows;
-    HeadlessWindow* boundWindow = nullptr;
-    HeadlessContext* boundContext = nullptr;
+    std::vector<Toplevel*> windows;
+    Toplevel* boundWindow = nullptr;
+    Context* boundContext = nullptr;
 };
 Desktop& Screen();
 void ResetScreen();
@@ -60,16 +66,28 @@ ActionQueue& Actions();
 bool StartEgl();
 void StopEgl();
 int EglConfigs(plat::GLConfig* out, int capacity);
-bool EglAttachConfig(HeadlessWindow& window, const plat::GLConfig& config);
-void EglResize(HeadlessWindow& window);
-void EglDropSurface(HeadlessWindow& window);
-HeadlessContext* EglCreateContext(const HeadlessWindow& window);
-void EglDestroyContext(HeadlessContext* context);
-bool EglMakeCurrent(HeadlessWindow* window, HeadlessContext* context);
-void EglSwap(HeadlessWindow& window);
+bool EglAttachConfig(Toplevel& window, const plat::GLConfig& config);
+void EglResize(Toplevel& window);
+void EglDropSurface(Toplevel& window);
+Context* EglCreateContext(const Toplevel& window);
+void EglDestroyContext(Context* context);
+bool EglMakeCurrent(Toplevel* window, Context* context);
+void EglSwap(Toplevel& window);
 void EglSwapInterval(int interval);
 void* EglProcAddress(const char* name);
 
-const plat::BackendFunctions& HeadlessBackend();
+// The backend's table. The desktop a program gets is HeadlessBackend(): this
+// table with the script API's user (headless/script.cpp).
+const BackendFunctions& Table();
 
-}  // namespace oglw::headless
+}  // namespace oglw::plat::headless
+
+namespace oglw::plat {
+
+// The seam's window and context are this backend's own records in disguise.
+template <>
+struct Disguise<headless::Toplevel*> : DisguisedAs<headless::Toplevel*, NativeWindow*> {};
+template <>
+struct Disguise<headless::Context*> : DisguisedAs<headless::Context*, NativeContext*> {};
+
+}  // namespace oglw::plat

@@ -8,14 +8,22 @@
 // back (no mode switch, no swap control, nothing drawn) instead of failing.
 //
 // Three backends exist: x11/ and wayland/ (the real desktops) and headless/
-// (a scripted virtual desktop with real Mesa rendering). The core calls the
-// installed one through `Backend()`; unless a program installed one first
-// (the headless script API does), the first use installs the one that
-// OGLW_BACKEND names ("x11", "wayland", "headless"), or else Wayland in a
-// Wayland session without an X display, or else X11.
+// (a scripted virtual desktop with real Mesa rendering). Each keeps its code
+// in its own namespace (oglw::plat::x11, ...) and hands the core one table,
+// filled by slot name; platform/backends.cpp lists the tables compiled in, in
+// the order they are tried. The core calls the installed one through
+// `Backend()`; unless a program installed one first (the headless script API
+// does), the first use installs the one that OGLW_BACKEND names ("x11",
+// "wayland", "headless"), or else the first in the list whose session the
+// environment names (DISPLAY, WAYLAND_DISPLAY), or else the first.
+//
+// Besides this header a backend sees only the public Win32 headers and what
+// the backends share on purpose (shared/: key tables, the controls' painter,
+// ANSI to UTF-8, extension-string words).
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "win32.h"
 
@@ -159,9 +167,24 @@ const BackendFunctions& Backend();
 // Installs `backend`; returns false (and changes nothing) when another one is
 // already in use. `backend` must outlive the program.
 bool InstallBackend(const BackendFunctions* backend);
+
+// The backends, each by its table.
 const BackendFunctions& X11Backend();
 const BackendFunctions& WaylandBackend();
-const BackendFunctions& HeadlessBackend();  // the headless desktop, unscripted
+// The headless desktop with the script API's user, who closes every box that
+// no test scripted (headless/dialog_script.h).
+const BackendFunctions& HeadlessBackend();
+
+// One entry of the list of backends compiled in.
+struct BackendChoice {
+    const char* name;  // what OGLW_BACKEND says to pick it
+    const BackendFunctions& (*table)();
+    // Picked without OGLW_BACKEND when this variable names a session; null:
+    // only when asked for by name.
+    const char* sessionVariable;
+};
+// The backends compiled in, in the order they are tried (platform/backends.cpp).
+std::span<const BackendChoice> CompiledBackends();
 
 // ---------------------------------------------------------------------------
 // What the core offers a backend: native events, reported as they happen.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "shared/slots.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -157,11 +158,11 @@ bool SetMode(const DisplayMode& mode);
 void ForgetEmulatedMode();
 
 // -- windows (windows.cpp) -------------------------------------------------
-Toplevel* CreateNativeWindow(const WindowDesc& desc);
-void DestroyNativeWindow(Toplevel* window);
+Toplevel* CreateWindow(const WindowDesc& desc);
+void DestroyWindow(Toplevel* window);
 void SetWindowTitle(Toplevel* window, const char* title);
 void SetWindowClientRect(Toplevel* window, const RECT& client);
-void ShowNativeWindow(Toplevel* window, bool visible);
+void ShowWindow(Toplevel* window, bool visible);
 void MinimizeWindow(Toplevel* window);
 void RestoreWindow(Toplevel* window);
 void RaiseWindow(Toplevel* window, bool topmost);
@@ -242,3 +243,13 @@ void FramePointerLeave(Toplevel* window);
 void UpdateIdleInhibit(Toplevel* window);
 
 }  // namespace oglw::plat::wayland
+
+namespace oglw::plat {
+
+// The seam's window and context are this backend's own records in disguise.
+template <>
+struct Disguise<wayland::Toplevel*> : DisguisedAs<wayland::Toplevel*, NativeWindow*> {};
+template <>
+struct Disguise<wayland::Context*> : DisguisedAs<wayland::Context*, NativeContext*> {};
+
+}  // namespace oglw::plat

@@ -1,67 +1,56 @@
-// The Wayland backend's table of functions, as the core sees it: the seam's
-// opaque window and context are the backend's Toplevel and Context.
+// The Wayland backend's table of functions, as the core sees it: each slot is
+// the backend's function of that name (shared/slots.h).
 #include "wayland.h"
 
 namespace oglw::plat {
+
+namespace wayland {
 namespace {
 
-using wayland::Context;
-using wayland::Toplevel;
-
-Toplevel* T(NativeWindow* w) {
-    return reinterpret_cast<Toplevel*>(w);
-}
-Context* C(NativeContext* c) {
-    return reinterpret_cast<Context*>(c);
-}
-
-const BackendFunctions kWayland = {
-    "wayland",
-    wayland::Init,
-    wayland::Terminate,
-    wayland::ReleaseAtExit,
-    wayland::ScreenSize,
-    wayland::WorkArea,
-    wayland::DisplayModes,
-    wayland::CurrentMode,
-    wayland::SetMode,
-    wayland::FrameMetrics,
-    [](const WindowDesc& desc) { return reinterpret_cast<NativeWindow*>(wayland::CreateNativeWindow(desc)); },
-    [](NativeWindow* w) { wayland::DestroyNativeWindow(T(w)); },
-    [](NativeWindow* w, const char* title) { wayland::SetWindowTitle(T(w), title); },
-    [](NativeWindow* w, const RECT& client) { wayland::SetWindowClientRect(T(w), client); },
-    [](NativeWindow* w, bool visible) { wayland::ShowNativeWindow(T(w), visible); },
-    [](NativeWindow* w) { wayland::MinimizeWindow(T(w)); },
-    [](NativeWindow* w) { wayland::RestoreWindow(T(w)); },
-    [](NativeWindow* w, bool topmost) { wayland::RaiseWindow(T(w), topmost); },
-    [](NativeWindow* w) { wayland::LowerWindow(T(w)); },
-    [](NativeWindow* w) { wayland::FocusWindow(T(w)); },
-    [](NativeWindow* w, bool enabled) { wayland::SetWindowEnabled(T(w), enabled); },
-    [](NativeWindow* w, const PaintFont& font, const PaintItem* items, int count) {
-        wayland::PaintWindow(T(w), font, items, count);
-    },
-    wayland::SetCursorVisible,
-    wayland::PollEvents,
-    wayland::WaitEvents,
-    wayland::WakeEvents,
-    wayland::PollRawInput,
-    wayland::GLConfigs,
-    [](NativeWindow* w, const GLConfig& config) { return wayland::SetWindowGLConfig(T(w), config); },
-    [](NativeWindow* w, const GLConfig& config) {
-        return reinterpret_cast<NativeContext*>(wayland::CreateContext(T(w), config));
-    },
-    [](NativeContext* c) { wayland::DestroyContext(C(c)); },
-    [](NativeWindow* w, NativeContext* c) { return wayland::MakeCurrent(T(w), C(c)); },
-    [](NativeWindow* w) { wayland::SwapBuffers(T(w)); },
-    wayland::SwapControlSupported,
-    [](NativeWindow* w, int interval) { return wayland::SetSwapInterval(T(w), interval); },
-    wayland::GLProcAddress,
+const BackendFunctions kTable = {
+    .name = "wayland",
+    .init = Slot<Init>,
+    .terminate = Slot<Terminate>,
+    .release_at_exit = Slot<ReleaseAtExit>,
+    .screen_size = Slot<ScreenSize>,
+    .work_area = Slot<WorkArea>,
+    .display_modes = Slot<DisplayModes>,
+    .current_mode = Slot<CurrentMode>,
+    .set_mode = Slot<SetMode>,
+    .frame_metrics = Slot<FrameMetrics>,
+    .create_window = Slot<CreateWindow>,
+    .destroy_window = Slot<DestroyWindow>,
+    .set_window_title = Slot<SetWindowTitle>,
+    .set_window_client_rect = Slot<SetWindowClientRect>,
+    .show_window = Slot<ShowWindow>,
+    .minimize_window = Slot<MinimizeWindow>,
+    .restore_window = Slot<RestoreWindow>,
+    .raise_window = Slot<RaiseWindow>,
+    .lower_window = Slot<LowerWindow>,
+    .focus_window = Slot<FocusWindow>,
+    .set_window_enabled = Slot<SetWindowEnabled>,
+    .paint_window = Slot<PaintWindow>,
+    .set_cursor_visible = Slot<SetCursorVisible>,
+    .poll_events = Slot<PollEvents>,
+    .wait_events = Slot<WaitEvents>,
+    .wake_events = Slot<WakeEvents>,
+    .poll_raw_input = Slot<PollRawInput>,
+    .gl_configs = Slot<GLConfigs>,
+    .set_window_gl_config = Slot<SetWindowGLConfig>,
+    .create_context = Slot<CreateContext>,
+    .destroy_context = Slot<DestroyContext>,
+    .make_current = Slot<MakeCurrent>,
+    .swap_buffers = Slot<SwapBuffers>,
+    .swap_control_supported = Slot<SwapControlSupported>,
+    .set_swap_interval = Slot<SetSwapInterval>,
+    .gl_proc_address = Slot<GLProcAddress>,
 };
 
 }  // namespace
+}  // namespace wayland
 
 const BackendFunctions& WaylandBackend() {
-    return kWayland;
+    return wayland::kTable;
 }
 
 }  // namespace oglw::plat

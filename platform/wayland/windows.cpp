@@ -260,7 +260,7 @@ void SurfaceToClient(const Toplevel* w, double sx, double sy, int* x, int* y) {
     *y = (int)(sy * w->bufferHeight / std::max(1, w->surfaceHeight));
 }
 
-Toplevel* CreateNativeWindow(const WindowDesc& desc) {
+Toplevel* CreateWindow(const WindowDesc& desc) {
     Connection& c = Conn();
     if (!Connected()) return nullptr;
     auto* w = new Toplevel;
@@ -286,7 +286,7 @@ Toplevel* CreateNativeWindow(const WindowDesc& desc) {
     return w;
 }
 
-void DestroyNativeWindow(Toplevel* w) {
+void DestroyWindow(Toplevel* w) {
     if (!WindowAlive(w)) return;
     auto& all = Windows();
     all.erase(std::remove(all.begin(), all.end(), w), all.end());
@@ -307,7 +307,7 @@ void DestroyNativeWindow(Toplevel* w) {
 }
 
 void DestroyAllWindows() {
-    while (!Windows().empty()) DestroyNativeWindow(Windows().back());
+    while (!Windows().empty()) DestroyWindow(Windows().back());
     for (ActivationRequest& r : ActivationRequests()) xdg_activation_token_v1_destroy(r.token);
     ActivationRequests().clear();
 }
@@ -346,7 +346,7 @@ void ScreenChanged() {
     Flush();
 }
 
-void ShowNativeWindow(Toplevel* w, bool visible) {
+void ShowWindow(Toplevel* w, bool visible) {
     if (!WindowAlive(w) || w->shown == visible) return;
     w->shown = visible;
     if (visible) {

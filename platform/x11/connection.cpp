@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -25,26 +24,11 @@
 namespace oglw::plat::x11 {
 namespace {
 
-Connection gConn;
-Atoms gAtoms;
-
-struct ErrorTrap {
-    int depth = 0;
-    bool failed = false;
-};
-ErrorTrap gTrap;
-
-std::map<::Window, std::pair<ForeignEventHandler, void*>>& ForeignHandlers() {
-    // Never destroyed: the exit-time teardown still uses it.
-    static auto* handlers = new std::map<::Window, std::pair<ForeignEventHandler, void*>>;
-    return *handlers;
-}
-
 // Protocol errors are answers to single requests (a focus change on a window
 // the manager just unmapped, a mode the output refuses); the request that
 // caused one reports failure through the trap, and the program goes on.
 int OnXError(Display*, XErrorEvent*) {
-    if (gTrap.depth > 0) gTrap.failed = true;
+    if (S().errorTrap.depth > 0) S().errorTrap.failed = true;
     return 0;
 }
 
@@ -54,7 +38,7 @@ int OnXIOError(Display*) {
     static bool entered = false;
     if (entered) _exit(0);  // something at exit touched the dead connection
     entered = true;
-    gConn.lost = true;
+    Conn().lost = true;
     InputDisplayLost("the connection to the X server was lost");
 }
 
@@ -80,22 +64,22 @@ void InternAtoms(Display* d) {
     Atom atoms[std::size(names)];
     XInternAtoms(d, const_cast<char**>(names), (int)std::size(names), False, atoms);
     Atom* out[] = {
-        &gAtoms.wmProtocols,
-        &gAtoms.wmDeleteWindow,
-        &gAtoms.wmState,
-        &gAtoms.wmChangeState,
-        &gAtoms.netWmState,
-        &gAtoms.netWmStateAbove,
-        &gAtoms.netWmStateFullscreen,
-        &gAtoms.netWmStateHidden,
-        &gAtoms.netActiveWindow,
-        &gAtoms.netWmName,
-        &gAtoms.netWorkarea,
-        &gAtoms.netCurrentDesktop,
-        &gAtoms.netSupportingWmCheck,
-        &gAtoms.netWmPid,
-        &gAtoms.utf8String,
-        &gAtoms.motifWmHints,
+        &S().atoms.wmProtocols,
+        &S().atoms.wmDeleteWindow,
+        &S().atoms.wmState,
+        &S().atoms.wmChangeState,
+        &S().atoms.netWmState,
+        &S().atoms.netWmStateAbove,
+        &S().atoms.netWmStateFullscreen,
+        &S().atoms.netWmStateHidden,
+        &S().atoms.netActiveWindow,
+        &S().atoms.netWmName,
+        &S().atoms.netWorkarea,
+        &S().atoms.netCurrentDesktop,
+        &S().atoms.netSupportingWmCheck,
+        &S().atoms.netWmPid,
+        &S().atoms.utf8String,
+        &S().atoms.motifWmHints,
     };
     static_assert(std::size(names) == std::size(out));
     for (size_t i = 0; i < std::size(out); ++i) *out[i] = atoms[i];
@@ -104,13 +88,13 @@ void InternAtoms(Display* d) {
 // Raw device events come from the root window, whatever has the focus.
 void SelectRawInput(Display* d) {
     int event, error;
-    if (!XQueryExtension(d, "XInputExtension", &gConn.xiOpcode, &event, &error)) {
-        gConn.xiOpcode = -1;
+    if (!XQueryExtension(d, "XInputExtension", &Conn().xiOpcode, &event, &error)) {
+        Conn().xiOpcode = -1;
         return;
     }
     int major = 2, minor = 2;
     if (XIQueryVersion(d, &major, &minor) != Success) {
-        gConn.xiOpcode = -1;
+        Conn().xiOpcode = -1;
         return;
     }
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
@@ -120,7 +104,7 @@ void SelectRawInput(Display* d) {
     XISetMask(bits, XI_RawKeyRelease);
     XISetMask(bits, XI_RawButtonPress);
     XISetMask(bits, XI_RawButtonRelease);
-    XISelectEvents(d, gConn.root, &mask, 1);
+    XISelectEvents(d, Conn().root, &mask, 1);
 }
 
 // A server that accepts the connection and never answers would hold
@@ -161,13 +145,13 @@ Display* OpenDisplayWithin(const char* name, std::chrono::seconds bound) {
 }
 
 bool OpenWakePipe() {
-    if (pipe2(gConn.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
-    gConn.wakePipe[0] = gConn.wakePipe[1] = -1;
+    if (pipe2(Conn().wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
+    Conn().wakePipe[0] = Conn().wakePipe[1] = -1;
     return false;
 }
 
 void CloseWakePipe() {
-    for (int& fd : gConn.wakePipe) {
+    for (int& fd : Conn().wakePipe) {
         if (fd >= 0) close(fd);
         fd = -1;
     }
@@ -175,40 +159,38 @@ void CloseWakePipe() {
 
 }  // namespace
 
-Connection& Conn() {
-    return gConn;
-}
-const Atoms& A() {
-    return gAtoms;
+State& S() {
+    static State* const state = new State;
+    return *state;
 }
 
 void BeginErrorTrap() {
-    if (gTrap.depth++ == 0) gTrap.failed = false;
+    if (S().errorTrap.depth++ == 0) S().errorTrap.failed = false;
 }
 
 bool EndErrorTrap(Display* display) {
-    if (display && !(display == gConn.display && gConn.lost)) XSync(display, False);
-    const bool ok = !gTrap.failed;
-    if (--gTrap.depth == 0) gTrap.failed = false;
+    if (display && !(display == Conn().display && Conn().lost)) XSync(display, False);
+    const bool ok = !S().errorTrap.failed;
+    if (--S().errorTrap.depth == 0) S().errorTrap.failed = false;
     return ok;
 }
 
 bool WindowManagerRunning() {
-    Display* d = gConn.display;
+    Display* d = Conn().display;
     auto supportingWindow = [d](::Window w) -> ::Window {
         Atom type;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
         ::Window result = 0;
-        if (XGetWindowProperty(d, w, gAtoms.netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(d, w, A().netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
             data && type == XA_WINDOW && format == 32 && count == 1)
             result = (::Window)((unsigned long*)data)[0];
         if (data) XFree(data);
         return result;
     };
-    ::Window check = supportingWindow(gConn.root);
+    ::Window check = supportingWindow(Conn().root);
     if (!check) return false;
     // A manager that died leaves the root property behind; its check window
     // then is gone or no longer points at itself.
@@ -218,15 +200,15 @@ bool WindowManagerRunning() {
 }
 
 void SetForeignWindowHandler(::Window window, ForeignEventHandler handler, void* user) {
-    ForeignHandlers()[window] = {handler, user};
+    S().foreignHandlers[window] = {handler, user};
 }
 
 void ClearForeignWindowHandler(::Window window) {
-    ForeignHandlers().erase(window);
+    S().foreignHandlers.erase(window);
 }
 
 bool DispatchForeignEvent(const XEvent& event) {
-    auto& handlers = ForeignHandlers();
+    auto& handlers = S().foreignHandlers;
     auto it = handlers.find(event.xany.window);
     if (it == handlers.end()) return false;
     it->second.first(event, it->second.second);
@@ -234,7 +216,7 @@ bool DispatchForeignEvent(const XEvent& event) {
 }
 
 bool Init() {
-    if (gConn.display) return true;
+    if (Conn().display) return true;
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return false;
     Display* d = OpenDisplayWithin(name, kConnectBound);
@@ -249,21 +231,21 @@ bool Init() {
         XCloseDisplay(d);
         return false;
     }
-    gConn.display = d;
-    gConn.lost = false;
-    gConn.displayName = name;
-    gConn.screen = DefaultScreen(d);
-    gConn.root = RootWindow(d, gConn.screen);
+    Conn().display = d;
+    Conn().lost = false;
+    Conn().displayName = name;
+    Conn().screen = DefaultScreen(d);
+    Conn().root = RootWindow(d, Conn().screen);
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIOError);
     InternAtoms(d);
     SelectRawInput(d);
 
     int event, error;
-    gConn.randr = XRRQueryExtension(d, &gConn.randrEventBase, &error) != 0;
-    if (gConn.randr) XRRSelectInput(d, gConn.root, RRScreenChangeNotifyMask);
-    gConn.screenSaverExt = XScreenSaverQueryExtension(d, &event, &error) != 0;
-    gConn.dpms = DpmsAvailable(d);
+    Conn().randr = XRRQueryExtension(d, &Conn().randrEventBase, &error) != 0;
+    if (Conn().randr) XRRSelectInput(d, Conn().root, RRScreenChangeNotifyMask);
+    Conn().screenSaverExt = XScreenSaverQueryExtension(d, &event, &error) != 0;
+    Conn().dpms = DpmsAvailable(d);
     // Held keys repeat as presses alone, as Windows repeats WM_KEYDOWN.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(d, True, &supported);
@@ -272,25 +254,25 @@ bool Init() {
 }
 
 void ReleaseAtExit() {
-    if (!gConn.display || gConn.lost) return;
+    if (!Conn().display || Conn().lost) return;
     RestoreModeNow();
     InhibitScreenSaver(false);
-    XSync(gConn.display, False);
+    XSync(Conn().display, False);
 }
 
 void Terminate() {
-    if (!gConn.display) return;
-    if (!gConn.lost) {
+    if (!Conn().display) return;
+    if (!Conn().lost) {
         RestoreModeNow();
         InhibitScreenSaver(false);
         DestroyAllWindows();
         ReleaseGL();
-        XCloseDisplay(gConn.display);
+        XCloseDisplay(Conn().display);
     }
-    ForgetRawDevices();
-    ForeignHandlers().clear();
+    S().rawDevices.clear();
+    S().foreignHandlers.clear();
     CloseWakePipe();
-    gConn = Connection{};
+    Conn() = Connection{};
 }
 
 }  // namespace oglw::plat::x11

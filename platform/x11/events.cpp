@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <map>
 
 #include "shared/keys.h"
 #include "x11.h"
@@ -15,23 +14,9 @@
 namespace oglw::plat::x11 {
 namespace {
 
-// Absolute pointing devices (tablets, a virtual machine's pointer) report
-// positions in their raw valuators; their movement is the difference.
-struct RawDevice {
-    bool absolute = false;
-    bool havePrevious = false;
-    double previous[2] = {0, 0};
-    double remainder[2] = {0, 0};  // sub-count motion carried to the next event
-};
-
-std::map<int, RawDevice>& RawDevices() {
-    // Never destroyed: the exit-time teardown still uses it.
-    static auto* devices = new std::map<int, RawDevice>;
-    return *devices;
-}
-
+// The raw device `sourceId`, asked of the server once: whether it is absolute.
 RawDevice& DeviceFor(int sourceId) {
-    auto& devices = RawDevices();
+    auto& devices = S().rawDevices;
     auto it = devices.find(sourceId);
     if (it != devices.end()) return it->second;
     RawDevice device;
@@ -82,29 +67,21 @@ void HandleRawMotion(const XIRawEvent& raw) {
     if (counts[0] || counts[1]) InputRawMotion(counts[0], counts[1]);
 }
 
+// X numbers the buttons past the five it names by their order on the
+// device: 8 is the first side button (a mouse's "back").
+constexpr unsigned kSideButton = 8;
+
+// The three main buttons and the side button are DirectInput's buttons 0 to
+// 3; the vertical wheel's clicks (buttons 4 and 5) are notches away from and
+// toward the user. The horizontal wheel and further buttons have no place.
 void HandleRawButton(const XIRawEvent& raw, bool down) {
-    switch (raw.detail) {
-        case 1:
-            InputRawButton(0, down);
-            break;
-        case 3:
-            InputRawButton(1, down);
-            break;
-        case 2:
-            InputRawButton(2, down);
-            break;
-        case 8:
-            InputRawButton(3, down);
-            break;
-        case 4:
-            if (down) InputRawWheel(+1);
-            break;
-        case 5:
-            if (down) InputRawWheel(-1);
-            break;
-        default:
-            break;  // horizontal wheel and further buttons have no place
+    const unsigned button = (unsigned)raw.detail;
+    if (button == Button4 || button == Button5) {
+        if (down) InputRawWheel(button == Button4 ? +1 : -1);
+        return;
     }
+    const int index = button == kSideButton ? 3 : ButtonIndex(button);
+    if (index >= 0) InputRawButton(index, down);
 }
 
 void HandleRawKey(const XIRawEvent& raw, bool down) {
@@ -166,10 +143,6 @@ void DrainWakePipe() {
 }
 
 }  // namespace
-
-void ForgetRawDevices() {
-    RawDevices().clear();
-}
 
 void PollEvents() {
     Display* d = Conn().display;

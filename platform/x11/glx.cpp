@@ -10,25 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "gl_entry_points.h"
+#include "shared/extension_words.h"
 #include "x11.h"
-
-namespace oglw::plat {
-struct NativeContext {
-    GLXContext context = nullptr;
-    int configId = 0;
-};
-}  // namespace oglw::plat
 
 namespace oglw::plat::x11 {
 namespace {
-
-struct ConfigCache {
-    GLXFBConfig* all = nullptr;
-    int count = 0;
-    std::vector<GLXFBConfig> usable;
-};
-ConfigCache gConfigs;
 
 int Attrib(GLXFBConfig config, int attribute) {
     int value = 0;
@@ -44,16 +30,18 @@ bool Usable(GLXFBConfig c) {
     return type == GLX_TRUE_COLOR || type == GLX_DIRECT_COLOR;
 }
 
+// Asks the server for its configs once per connection.
 void LoadConfigs() {
-    if (gConfigs.all || !Conn().display) return;
-    gConfigs.all = glXGetFBConfigs(Conn().display, Conn().screen, &gConfigs.count);
-    for (int i = 0; i < gConfigs.count; ++i)
-        if (Usable(gConfigs.all[i])) gConfigs.usable.push_back(gConfigs.all[i]);
+    GLState& gl = S().gl;
+    if (gl.all || !Conn().display) return;
+    gl.all = glXGetFBConfigs(Conn().display, Conn().screen, &gl.count);
+    for (int i = 0; i < gl.count; ++i)
+        if (Usable(gl.all[i])) gl.usable.push_back(gl.all[i]);
 }
 
 GLXFBConfig FindConfig(int id) {
     LoadConfigs();
-    for (GLXFBConfig c : gConfigs.usable)
+    for (GLXFBConfig c : S().gl.usable)
         if (Attrib(c, GLX_FBCONFIG_ID) == id) return c;
     return nullptr;
 }
@@ -94,23 +82,16 @@ bool DriverHasEntryPoint(std::string_view name) {
     return glx && std::string_view(glx).find("GLX_" + std::string(suffix) + "_") != std::string_view::npos;
 }
 
-// Contexts alive, so that terminate can drop what the core left behind.
-std::vector<NativeContext*>& Contexts() {
-    // Never destroyed: the exit-time teardown still uses it.
-    static auto* contexts = new std::vector<NativeContext*>;
-    return *contexts;
-}
-
 }  // namespace
 
 int GLConfigs(GLConfig* configs, int capacity) {
     LoadConfigs();
-    const int n = (int)gConfigs.usable.size();
-    for (int i = 0; i < n && i < capacity && configs; ++i) configs[i] = Describe(gConfigs.usable[(size_t)i]);
+    const int n = (int)S().gl.usable.size();
+    for (int i = 0; i < n && i < capacity && configs; ++i) configs[i] = Describe(S().gl.usable[(size_t)i]);
     return n;
 }
 
-bool SetWindowGLConfig(NativeWindow* w, const GLConfig& config) {
+bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     if (!w) return false;
     if (w->glwindow) return w->glConfigId == config.id;  // a window's format is fixed once set
     GLXFBConfig fb = FindConfig(config.id);
@@ -147,7 +128,7 @@ bool SetWindowGLConfig(NativeWindow* w, const GLConfig& config) {
     return true;
 }
 
-void ReleaseWindowGL(NativeWindow* w) {
+void ReleaseWindowGL(Toplevel* w) {
     if (!w || !w->glwindow) return;
     Display* d = Conn().display;
     if (glXGetCurrentDrawable() == w->glxwindow) glXMakeContextCurrent(d, None, None, nullptr);
@@ -159,7 +140,7 @@ void ReleaseWindowGL(NativeWindow* w) {
     w->glColormap = 0;
 }
 
-NativeContext* CreateContext(NativeWindow*, const GLConfig& config) {
+Context* CreateContext(Toplevel*, const GLConfig& config) {
     GLXFBConfig fb = FindConfig(config.id);
     if (!fb) return nullptr;
     Display* d = Conn().display;
@@ -175,14 +156,14 @@ NativeContext* CreateContext(NativeWindow*, const GLConfig& config) {
     }
     if (!context) Trapped([&] { context = glXCreateNewContext(d, fb, GLX_RGBA_TYPE, nullptr, True); });
     if (!context) return nullptr;
-    auto* c = new NativeContext{context, config.id};
-    Contexts().push_back(c);
+    auto* c = new Context{context, config.id};
+    S().gl.contexts.push_back(c);
     return c;
 }
 
-void DestroyContext(NativeContext* c) {
+void DestroyContext(Context* c) {
     if (!c) return;
-    auto& all = Contexts();
+    auto& all = S().gl.contexts;
     all.erase(std::remove(all.begin(), all.end(), c), all.end());
     if (Conn().display && !Conn().lost) {
         if (glXGetCurrentContext() == c->context) glXMakeContextCurrent(Conn().display, None, None, nullptr);
@@ -191,7 +172,7 @@ void DestroyContext(NativeContext* c) {
     delete c;
 }
 
-bool MakeCurrent(NativeWindow* w, NativeContext* c) {
+bool MakeCurrent(Toplevel* w, Context* c) {
     Display* d = Conn().display;
     if (!d || Conn().lost) return false;
     if (!w && !c) return glXMakeContextCurrent(d, None, None, nullptr) == True;
@@ -201,7 +182,7 @@ bool MakeCurrent(NativeWindow* w, NativeContext* c) {
     return ok && made == True;
 }
 
-void SwapBuffers(NativeWindow* w) {
+void SwapBuffers(Toplevel* w) {
     if (w && w->glxwindow && !Conn().lost) glXSwapBuffers(Conn().display, w->glxwindow);
 }
 
@@ -211,7 +192,7 @@ bool SwapControlSupported() {
 
 // The interval is set, never read back: asking Mesa for GLX_SWAP_INTERVAL_EXT
 // of a drawable was seen to crash it.
-bool SetSwapInterval(NativeWindow* w, int interval) {
+bool SetSwapInterval(Toplevel* w, int interval) {
     if (!w || !w->glxwindow || interval < 0) return false;
     if (ScreenHasExtension("GLX_EXT_swap_control")) {
         auto set = (PFNGLXSWAPINTERVALEXTPROC)glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalEXT");
@@ -233,14 +214,14 @@ void* GLProcAddress(const char* name) {
 void ReleaseGL() {
     if (Conn().display && !Conn().lost) {
         glXMakeContextCurrent(Conn().display, None, None, nullptr);
-        for (NativeContext* c : Contexts()) {
+        for (Context* c : S().gl.contexts) {
             glXDestroyContext(Conn().display, c->context);
             delete c;
         }
     }
-    Contexts().clear();
-    if (gConfigs.all) XFree(gConfigs.all);
-    gConfigs = ConfigCache{};
+    S().gl.contexts.clear();
+    if (S().gl.all) XFree(S().gl.all);
+    S().gl = GLState{};
 }
 
 }  // namespace oglw::plat::x11

@@ -37,18 +37,6 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIG
 constexpr int kAnswerMilliseconds = 3000;
 constexpr unsigned kOwnRestoreSeconds = 3;
 
-struct Guard {
-    bool installed = false;  // atexit and signal handlers in place
-    pid_t watchdog = -1;
-    int socket = -1;  // the program's end of the pair shared with the watchdog
-    volatile sig_atomic_t changed = 0;
-    // Copies for the signal handler, which may not allocate.
-    SavedMode saved;
-    char displayName[256] = {};
-    volatile sig_atomic_t endingSignal = 0;
-};
-Guard gGuard;
-
 // False when the byte could not be sent (no watchdog, or it died).
 bool SendByte(int fd, char c) {
     if (fd < 0) return false;
@@ -112,21 +100,21 @@ void StartWatchdog(const std::string& displayName, const SavedMode& saved) {
         close(pair[0]);
         return;
     }
-    gGuard.watchdog = pid;
-    gGuard.socket = pair[0];
+    S().guard.watchdog = pid;
+    S().guard.socket = pair[0];
 }
 
 // Asks the watchdog to restore and waits for its answer; false when there
 // is no watchdog, it died, did not answer in time or could not restore.
 bool WatchdogRestored() {
-    if (!SendByte(gGuard.socket, kRestoreNow)) return false;
-    pollfd answer{gGuard.socket, POLLIN, 0};
+    if (!SendByte(S().guard.socket, kRestoreNow)) return false;
+    pollfd answer{S().guard.socket, POLLIN, 0};
     int ready;
     while ((ready = poll(&answer, 1, kAnswerMilliseconds)) < 0 && errno == EINTR) {
     }
     if (ready <= 0) return false;
     char c = 0;
-    return recv(gGuard.socket, &c, 1, 0) == 1 && c == kDone;
+    return recv(S().guard.socket, &c, 1, 0) == 1 && c == kDone;
 }
 
 // Ends the process with the signal that is being handled, the way its
@@ -142,7 +130,7 @@ bool WatchdogRestored() {
 }
 
 void OnRestoreDeadline(int) {
-    EndWithSignal(gGuard.endingSignal);
+    EndWithSignal(S().guard.endingSignal);
 }
 
 // The last resort, with no watchdog to ask: restore on a connection of
@@ -150,39 +138,39 @@ void OnRestoreDeadline(int) {
 // allocator, say), so a deadline ends it with its signal if this hangs,
 // and a connection that breaks does the same.
 void RestoreHere(int sig) {
-    gGuard.endingSignal = sig;
+    S().guard.endingSignal = sig;
     struct sigaction deadline {};
     deadline.sa_handler = OnRestoreDeadline;
     sigemptyset(&deadline.sa_mask);
     sigaction(SIGALRM, &deadline, nullptr);
     alarm(kOwnRestoreSeconds);
-    XSetIOErrorHandler([](Display*) -> int { EndWithSignal(gGuard.endingSignal); });
-    if (Display* d = XOpenDisplay(gGuard.displayName)) {
-        ApplySavedMode(d, gGuard.saved);
+    XSetIOErrorHandler([](Display*) -> int { EndWithSignal(S().guard.endingSignal); });
+    if (Display* d = XOpenDisplay(S().guard.displayName)) {
+        ApplySavedMode(d, S().guard.saved);
         XCloseDisplay(d);
     }
     alarm(0);
 }
 
 void RestoreAtExit() {
-    if (gGuard.changed) RestoreModeNow();
+    if (S().guard.changed) RestoreModeNow();
     StopModeGuard();
 }
 
 // From a signal handler the watchdog, with its own connection, does the
 // restoring while this waits a moment; without one, this process does it.
 void OnEndingSignal(int sig) {
-    if (gGuard.changed) {
+    if (S().guard.changed) {
         if (!WatchdogRestored()) RestoreHere(sig);
-        gGuard.changed = 0;
+        S().guard.changed = 0;
     }
     // The default action again, so the process ends as the signal meant.
     EndWithSignal(sig);
 }
 
 void InstallHandlers() {
-    if (gGuard.installed) return;
-    gGuard.installed = true;
+    if (S().guard.installed) return;
+    S().guard.installed = true;
     std::atexit(RestoreAtExit);
     struct sigaction action {};
     action.sa_handler = OnEndingSignal;
@@ -203,26 +191,26 @@ void GuardModeChange(const std::string& displayName, const SavedMode& saved) {
     InstallHandlers();
     // A watchdog left from an earlier change holds that change's saved mode.
     StopModeGuard();
-    gGuard.saved = saved;
-    const size_t length = std::min(displayName.size(), sizeof gGuard.displayName - 1);
-    std::memcpy(gGuard.displayName, displayName.data(), length);
-    gGuard.displayName[length] = '\0';
-    gGuard.changed = 1;
+    S().guard.saved = saved;
+    const size_t length = std::min(displayName.size(), sizeof S().guard.displayName - 1);
+    std::memcpy(S().guard.displayName, displayName.data(), length);
+    S().guard.displayName[length] = '\0';
+    S().guard.changed = 1;
     StartWatchdog(displayName, saved);
 }
 
 void GuardModeRestored() {
-    gGuard.changed = 0;
-    SendByte(gGuard.socket, kRestored);
+    S().guard.changed = 0;
+    SendByte(S().guard.socket, kRestored);
 }
 
 void StopModeGuard() {
-    if (gGuard.watchdog < 0) return;
-    if (!gGuard.changed) SendByte(gGuard.socket, kRestored);
-    close(gGuard.socket);
-    waitpid(gGuard.watchdog, nullptr, 0);
-    gGuard.watchdog = -1;
-    gGuard.socket = -1;
+    if (S().guard.watchdog < 0) return;
+    if (!S().guard.changed) SendByte(S().guard.socket, kRestored);
+    close(S().guard.socket);
+    waitpid(S().guard.watchdog, nullptr, 0);
+    S().guard.watchdog = -1;
+    S().guard.socket = -1;
 }
 
 }  // namespace oglw::plat::x11

@@ -12,9 +12,6 @@
 namespace oglw::plat::x11 {
 namespace {
 
-bool gChanged = false;  // the primary output runs another mode than saved
-SavedMode gSaved;
-
 struct Resources {
     XRRScreenResources* res = nullptr;
     XRROutputInfo* output = nullptr;
@@ -172,6 +169,7 @@ void ScreenSize(int* width, int* height) {
 }
 
 bool SetMode(const DisplayMode& wanted) {
+    ModeState& state = S().mode;
     Display* d = Conn().display;
     if (!d || Conn().lost) return false;
     Resources r;
@@ -200,47 +198,47 @@ bool SetMode(const DisplayMode& wanted) {
     if (!chosen) return false;
     if (current && chosen->id == current->id) return true;
 
-    if (!gChanged) {
-        gSaved = SavedMode{};
-        gSaved.crtc = r.output->crtc;
-        gSaved.mode = r.crtc->mode;
-        gSaved.rotation = r.crtc->rotation;
-        gSaved.x = r.crtc->x;
-        gSaved.y = r.crtc->y;
-        gSaved.output = r.outputId;
-        gSaved.screenWidth = DisplayWidth(d, Conn().screen);
-        gSaved.screenHeight = DisplayHeight(d, Conn().screen);
-        gSaved.screenWidthMm = DisplayWidthMM(d, Conn().screen);
-        gSaved.screenHeightMm = DisplayHeightMM(d, Conn().screen);
+    if (!state.changed) {
+        state.saved = SavedMode{};
+        state.saved.crtc = r.output->crtc;
+        state.saved.mode = r.crtc->mode;
+        state.saved.rotation = r.crtc->rotation;
+        state.saved.x = r.crtc->x;
+        state.saved.y = r.crtc->y;
+        state.saved.output = r.outputId;
+        state.saved.screenWidth = DisplayWidth(d, Conn().screen);
+        state.saved.screenHeight = DisplayHeight(d, Conn().screen);
+        state.saved.screenWidthMm = DisplayWidthMM(d, Conn().screen);
+        state.saved.screenHeightMm = DisplayHeightMM(d, Conn().screen);
     }
-    const bool backToSaved = gChanged && chosen->id == gSaved.mode;
+    const bool backToSaved = state.changed && chosen->id == state.saved.mode;
     if (backToSaved) {
-        if (!ApplySavedMode(d, gSaved)) return false;
-        gChanged = false;
+        if (!ApplySavedMode(d, state.saved)) return false;
+        state.changed = false;
         GuardModeRestored();
         return true;
     }
     // Guard first: from the moment the mode changes, every way out restores it.
-    if (!gChanged) GuardModeChange(Conn().displayName, gSaved);
+    if (!state.changed) GuardModeChange(Conn().displayName, state.saved);
     const DisplayMode size = ModeOf(*chosen, r.crtc->rotation, 0);
-    SavedMode target = gSaved;
+    SavedMode target = state.saved;
     target.mode = chosen->id;
     // Alone on the screen, the output sets the screen's size; beside others
     // the screen keeps its size.
-    target.screenWidth = std::max((int)size.width + r.crtc->x, r.res->noutput > 1 ? gSaved.screenWidth : 0);
-    target.screenHeight = std::max((int)size.height + r.crtc->y, r.res->noutput > 1 ? gSaved.screenHeight : 0);
+    target.screenWidth = std::max((int)size.width + r.crtc->x, r.res->noutput > 1 ? state.saved.screenWidth : 0);
+    target.screenHeight = std::max((int)size.height + r.crtc->y, r.res->noutput > 1 ? state.saved.screenHeight : 0);
     const bool ok = ApplyMode(d, target);
     if (ok)
-        gChanged = true;
-    else if (!gChanged)
+        state.changed = true;
+    else if (!state.changed)
         GuardModeRestored();
     return ok;
 }
 
 void RestoreModeNow() {
-    if (!gChanged || !Conn().display || Conn().lost) return;
-    if (ApplySavedMode(Conn().display, gSaved)) {
-        gChanged = false;
+    if (!S().mode.changed || !Conn().display || Conn().lost) return;
+    if (ApplySavedMode(Conn().display, S().mode.saved)) {
+        S().mode.changed = false;
         GuardModeRestored();
     }
 }

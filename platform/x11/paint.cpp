@@ -4,11 +4,8 @@
 // area and copied in one go, so a repaint never flickers. The look follows
 // the classic desktop: a button-face background, raised and sunken 3D edges,
 // a black frame round the default button and a dotted focus rectangle.
-#include "paint.h"
-
 #include <X11/Xft/Xft.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -16,37 +13,31 @@
 #include "popup.h"
 #include "x11.h"
 
-namespace oglw::plat {
-namespace {
+namespace oglw::plat::x11 {
 
 // What is kept between paints of one window: the off-screen buffer and the
 // font, rebuilt only when the size or the font changes.
 struct WindowPaint {
     Pixmap buffer = 0;
     int width = 0, height = 0;
-    x11::Canvas canvas;
-    std::unique_ptr<x11::DropDownPopup> popup;
+    Canvas canvas;
+    std::unique_ptr<DropDownPopup> popup;
 };
 
-// Never destroyed: the backend forgets windows from its exit handler, which
-// may run after the destructors of function-local statics.
-std::map<NativeWindow*, WindowPaint>& Paints() {
-    static auto* paints = new std::map<NativeWindow*, WindowPaint>;
-    return *paints;
-}
+namespace {
 
 void FreeBuffer(WindowPaint& paint) {
-    Display* display = x11::Conn().display;
+    Display* display = Conn().display;
     paint.canvas.Release();
     if (paint.buffer != 0) XFreePixmap(display, paint.buffer);
     paint.buffer = 0;
     paint.width = paint.height = 0;
 }
 
-bool EnsureBuffer(NativeWindow* window, WindowPaint& paint, int width, int height) {
+bool EnsureBuffer(Toplevel* window, WindowPaint& paint, int width, int height) {
     if (paint.buffer != 0 && paint.width == width && paint.height == height) return true;
     FreeBuffer(paint);
-    x11::Connection& conn = x11::Conn();
+    Connection& conn = Conn();
     paint.buffer = XCreatePixmap(conn.display, window->xwindow, (unsigned)width, (unsigned)height,
                                  (unsigned)DefaultDepth(conn.display, conn.screen));
     paint.width = width;
@@ -56,14 +47,15 @@ bool EnsureBuffer(NativeWindow* window, WindowPaint& paint, int width, int heigh
 
 }  // namespace
 
-void PaintX11Window(NativeWindow* window, const PaintFont& font, const PaintItem* items, int count) {
-    x11::Connection& conn = x11::Conn();
+void PaintWindow(Toplevel* window, const PaintFont& font, const PaintItem* items, int count) {
+    Connection& conn = Conn();
     if (conn.display == nullptr || conn.lost || window == nullptr || window->xwindow == 0) return;
     int width = window->client.right - window->client.left;
     int height = window->client.bottom - window->client.top;
     if (width <= 0 || height <= 0) return;
 
-    WindowPaint& paint = Paints()[window];
+    if (window->paint == nullptr) window->paint = new WindowPaint;
+    WindowPaint& paint = *window->paint;
     if (!EnsureBuffer(window, paint, width, height)) return;
     if (!paint.canvas.SetFont(font)) return;
 
@@ -79,7 +71,7 @@ void PaintX11Window(NativeWindow* window, const PaintFont& font, const PaintItem
     XCopyArea(conn.display, paint.buffer, window->xwindow, gc, 0, 0, (unsigned)width, (unsigned)height, 0, 0);
 
     if (list != nullptr) {
-        if (!paint.popup) paint.popup = std::make_unique<x11::DropDownPopup>(window);
+        if (!paint.popup) paint.popup = std::make_unique<DropDownPopup>(window);
         paint.popup->Show(font, *list);
     } else if (paint.popup) {
         paint.popup->Hide();
@@ -87,15 +79,15 @@ void PaintX11Window(NativeWindow* window, const PaintFont& font, const PaintItem
     XFlush(conn.display);
 }
 
-void ForgetX11Paint(NativeWindow* window) {
-    auto& paints = Paints();
-    auto found = paints.find(window);
-    if (found == paints.end()) return;
-    if (x11::Conn().display != nullptr && !x11::Conn().lost) {
-        found->second.popup.reset();
-        FreeBuffer(found->second);
+void ForgetPaint(Toplevel* window) {
+    WindowPaint* paint = window->paint;
+    if (paint == nullptr) return;
+    if (Conn().display != nullptr && !Conn().lost) {
+        paint->popup.reset();
+        FreeBuffer(*paint);
     }
-    paints.erase(found);
+    delete paint;
+    window->paint = nullptr;
 }
 
-}  // namespace oglw::plat
+}  // namespace oglw::plat::x11

@@ -6,24 +6,8 @@
 #include <algorithm>
 
 namespace oglw::plat::x11 {
-namespace {
 
-int ButtonIndex(unsigned xbutton) {
-    switch (xbutton) {
-        case Button1:
-            return 0;
-        case Button3:
-            return 1;
-        case Button2:
-            return 2;
-        default:
-            return -1;
-    }
-}
-
-}  // namespace
-
-DropDownPopup::DropDownPopup(NativeWindow* owner) : owner_(owner) {}
+DropDownPopup::DropDownPopup(Toplevel* owner) : owner_(owner) {}
 
 DropDownPopup::~DropDownPopup() {
     Connection& conn = Conn();

@@ -11,7 +11,7 @@ namespace oglw::plat::x11 {
 
 class DropDownPopup {
 public:
-    explicit DropDownPopup(NativeWindow* owner);
+    explicit DropDownPopup(Toplevel* owner);
     ~DropDownPopup();
     DropDownPopup(const DropDownPopup&) = delete;
     DropDownPopup& operator=(const DropDownPopup&) = delete;
@@ -27,7 +27,7 @@ private:
     void Redraw();
     void ToOwner(int x, int y, int* ox, int* oy) const;
 
-    NativeWindow* owner_;
+    Toplevel* owner_;
     ::Window window_ = 0;
     Pixmap buffer_ = 0;
     int width_ = 0, height_ = 0;

@@ -22,18 +22,7 @@ constexpr long kMinCheckMs = 250;
 // least this often in case its settings changed.
 constexpr long kRecheckMs = 1000;
 
-using Clock = std::chrono::steady_clock;
-
-struct SaverState {
-    bool inhibited = false;
-    bool saverAnswered = false;  // asked during this idle stretch, answered "let it"
-    bool powerAnswered = false;
-    unsigned long lastIdle = 0;
-    Clock::time_point nextQuery{};  // no question to the server before this
-    Clock::time_point due{};        // when a timeout may next be near
-    bool watching = false;          // whether there is a timeout to watch at all
-};
-SaverState gSaver;
+using Clock = SaverState::Clock;
 
 // Seconds until the saver starts and until the monitor powers down, 0 for
 // never.
@@ -53,13 +42,13 @@ bool Ask(WPARAM command) {
 }  // namespace
 
 void ResetScreenSaverState() {
-    gSaver = SaverState{};
+    S().saver = SaverState{};
 }
 
 void InhibitScreenSaver(bool inhibit) {
     Display* d = Conn().display;
-    if (!d || Conn().lost || gSaver.inhibited == inhibit) return;
-    gSaver.inhibited = inhibit;
+    if (!d || Conn().lost || S().saver.inhibited == inhibit) return;
+    S().saver.inhibited = inhibit;
     // Suspension ends by itself when the connection closes, so nothing of it
     // outlives the program; the server also holds back power-down meanwhile.
     if (Conn().screenSaverExt)
@@ -73,7 +62,7 @@ void InhibitScreenSaver(bool inhibit) {
 // milliseconds until the next moment a timeout may be due, -1 for none.
 static int QueryScreenSaver(bool mayAsk) {
     Display* d = Conn().display;
-    if (!d || Conn().lost || !Conn().screenSaverExt || gSaver.inhibited) return -1;
+    if (!d || Conn().lost || !Conn().screenSaverExt || S().saver.inhibited) return -1;
     long saverMs = 0, powerMs = 0;
     Timeouts(&saverMs, &powerMs);
     if (saverMs == 0 && powerMs == 0) return -1;
@@ -84,23 +73,23 @@ static int QueryScreenSaver(bool mayAsk) {
     const bool saverOn = info->state == ScreenSaverOn;
     XFree(info);
 
-    if ((unsigned long)idle < gSaver.lastIdle) gSaver.saverAnswered = gSaver.powerAnswered = false;
-    gSaver.lastIdle = (unsigned long)idle;
+    if ((unsigned long)idle < S().saver.lastIdle) S().saver.saverAnswered = S().saver.powerAnswered = false;
+    S().saver.lastIdle = (unsigned long)idle;
 
-    const bool due = (saverMs > 0 && !saverOn && !gSaver.saverAnswered && idle + kLeadMs >= saverMs) ||
-                     (powerMs > 0 && !gSaver.powerAnswered && idle + kLeadMs >= powerMs);
+    const bool due = (saverMs > 0 && !saverOn && !S().saver.saverAnswered && idle + kLeadMs >= saverMs) ||
+                     (powerMs > 0 && !S().saver.powerAnswered && idle + kLeadMs >= powerMs);
     // Outside poll_events the program cannot be asked: come back soon.
     if (due && !mayAsk) return (int)kMinCheckMs;
     bool reset = false;
-    if (saverMs > 0 && !saverOn && !gSaver.saverAnswered && idle + kLeadMs >= saverMs) {
+    if (saverMs > 0 && !saverOn && !S().saver.saverAnswered && idle + kLeadMs >= saverMs) {
         if (Ask(SC_SCREENSAVE))
-            gSaver.saverAnswered = true;
+            S().saver.saverAnswered = true;
         else
             reset = true;
     }
-    if (!reset && powerMs > 0 && !gSaver.powerAnswered && idle + kLeadMs >= powerMs) {
+    if (!reset && powerMs > 0 && !S().saver.powerAnswered && idle + kLeadMs >= powerMs) {
         if (Ask(SC_MONITORPOWER))
-            gSaver.powerAnswered = true;
+            S().saver.powerAnswered = true;
         else
             reset = true;
     }
@@ -109,29 +98,29 @@ static int QueryScreenSaver(bool mayAsk) {
         // refusal, and no server setting is changed.
         XResetScreenSaver(d);
         XFlush(d);
-        gSaver.lastIdle = 0;
+        S().saver.lastIdle = 0;
         return (int)std::max(kMinCheckMs,
                              std::min(saverMs ? saverMs : LONG_MAX, powerMs ? powerMs : LONG_MAX) - kLeadMs);
     }
     // The next moment one of them would be due.
     long next = LONG_MAX;
-    if (saverMs > 0 && !gSaver.saverAnswered) next = std::min(next, saverMs - kLeadMs - idle);
-    if (powerMs > 0 && !gSaver.powerAnswered) next = std::min(next, powerMs - kLeadMs - idle);
+    if (saverMs > 0 && !S().saver.saverAnswered) next = std::min(next, saverMs - kLeadMs - idle);
+    if (powerMs > 0 && !S().saver.powerAnswered) next = std::min(next, powerMs - kLeadMs - idle);
     if (next == LONG_MAX) return -1;  // both answered: the next input starts over
     return (int)std::clamp(next, kMinCheckMs, (long)INT_MAX);
 }
 
 int CheckScreenSaver(bool mayAsk) {
     const Clock::time_point now = Clock::now();
-    if (now < gSaver.nextQuery) {
-        if (!gSaver.watching) return -1;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(gSaver.due - now).count();
+    if (now < S().saver.nextQuery) {
+        if (!S().saver.watching) return -1;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(S().saver.due - now).count();
         return (int)std::max<long long>(left, 1);
     }
     const int wait = QueryScreenSaver(mayAsk);
-    gSaver.watching = wait >= 0;
-    gSaver.due = now + std::chrono::milliseconds(std::max(wait, 0));
-    gSaver.nextQuery = now + std::chrono::milliseconds(wait < 0 ? kRecheckMs : std::min<long>(wait, kRecheckMs));
+    S().saver.watching = wait >= 0;
+    S().saver.due = now + std::chrono::milliseconds(std::max(wait, 0));
+    S().saver.nextQuery = now + std::chrono::milliseconds(wait < 0 ? kRecheckMs : std::min<long>(wait, kRecheckMs));
     return wait;
 }
 

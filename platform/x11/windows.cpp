@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "shared/keys.h"
-#include "paint.h"
 #include "shared/ansi_text.h"
+#include "shared/keys.h"
 #include "x11.h"
 
 namespace oglw::plat::x11 {
 namespace {
-
-std::vector<NativeWindow*>& Windows() {
-    // Never destroyed: the exit-time teardown still walks it.
-    static auto* windows = new std::vector<NativeWindow*>;
-    return *windows;
-}
-
-bool gCursorHidden = false;
-Cursor gBlankCursor = 0;
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | PointerMotionMask | EnterWindowMask |
                             LeaveWindowMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
@@ -36,7 +26,7 @@ int Height(const RECT& r) {
     return std::max(1, (int)(r.bottom - r.top));
 }
 
-void SetSizeHints(NativeWindow* w) {
+void SetSizeHints(Toplevel* w) {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
     hints->flags = PPosition | USPosition | PSize;
@@ -54,7 +44,7 @@ void SetSizeHints(NativeWindow* w) {
 }
 
 // What the frame offers, from the Win32 styles, in Motif's terms.
-void SetMotifHints(NativeWindow* w) {
+void SetMotifHints(Toplevel* w) {
     enum : unsigned long { FunctionsFlag = 1, DecorationsFlag = 2 };
     enum : unsigned long { FnResize = 2, FnMove = 4, FnMinimize = 8, FnMaximize = 16, FnClose = 32 };
     enum : unsigned long {
@@ -81,7 +71,7 @@ void SetMotifHints(NativeWindow* w) {
 }
 
 // The initial _NET_WM_STATE, read by a manager when the window is mapped.
-void SetInitialNetState(NativeWindow* w) {
+void SetInitialNetState(Toplevel* w) {
     std::vector<Atom> states;
     if (w->topmost) states.push_back(A().netWmStateAbove);
     if (w->fullscreenPopup) states.push_back(A().netWmStateFullscreen);
@@ -91,7 +81,7 @@ void SetInitialNetState(NativeWindow* w) {
 
 // Changes one EWMH state of a mapped window through the manager, or, with
 // no manager to ask, in the property itself.
-void ChangeNetState(NativeWindow* w, Atom state, bool on) {
+void ChangeNetState(Toplevel* w, Atom state, bool on) {
     Display* d = Conn().display;
     if (w->mapped && WindowManagerRunning()) {
         XEvent e{};
@@ -110,18 +100,18 @@ void ChangeNetState(NativeWindow* w, Atom state, bool on) {
 }
 
 Cursor BlankCursor() {
-    if (gBlankCursor) return gBlankCursor;
+    if (S().blankCursor) return S().blankCursor;
     Display* d = Conn().display;
     char bits[1] = {0};
     Pixmap pixmap = XCreateBitmapFromData(d, Conn().root, bits, 1, 1);
     XColor black{};
-    gBlankCursor = XCreatePixmapCursor(d, pixmap, pixmap, &black, &black, 0, 0);
+    S().blankCursor = XCreatePixmapCursor(d, pixmap, pixmap, &black, &black, 0, 0);
     XFreePixmap(d, pixmap);
-    return gBlankCursor;
+    return S().blankCursor;
 }
 
-void ApplyCursor(NativeWindow* w) {
-    if (gCursorHidden)
+void ApplyCursor(Toplevel* w) {
+    if (S().cursorHidden)
         XDefineCursor(Conn().display, w->xwindow, BlankCursor());
     else
         XUndefineCursor(Conn().display, w->xwindow);
@@ -165,20 +155,20 @@ bool ReadNetStateHidden(::Window xwindow) {
 
 // Tells the core when the user (or the manager) iconified or restored the
 // window; changes the backend made itself are already known to the core.
-void ReportIconic(NativeWindow* w, bool iconic) {
+void ReportIconic(Toplevel* w, bool iconic) {
     w->iconifyAsked = false;
     if (w->iconic == iconic) return;
     w->iconic = iconic;
     InputWindowIconified(w->handle, iconic);
 }
 
-void ApplyPendingFocus(NativeWindow* w) {
+void ApplyPendingFocus(Toplevel* w) {
     if (!w->focusWhenMapped) return;
     w->focusWhenMapped = false;
     FocusWindow(w);
 }
 
-void OnConfigure(NativeWindow* w, const XConfigureEvent& e) {
+void OnConfigure(Toplevel* w, const XConfigureEvent& e) {
     if (w->glwindow) XResizeWindow(Conn().display, w->glwindow, std::max(1, e.width), std::max(1, e.height));
     // With a reparenting manager the event's position is relative to the frame.
     int x = e.x, y = e.y;
@@ -192,8 +182,10 @@ void OnConfigure(NativeWindow* w, const XConfigureEvent& e) {
     InputWindowMoved(w->handle, r);
 }
 
-int ButtonIndex(unsigned button) {
-    switch (button) {
+}  // namespace
+
+int ButtonIndex(unsigned xbutton) {
+    switch (xbutton) {
         case Button1:
             return 0;
         case Button3:
@@ -205,22 +197,16 @@ int ButtonIndex(unsigned button) {
     }
 }
 
-}  // namespace
-
-NativeWindow* FindNativeWindow(::Window xw) {
-    for (NativeWindow* w : Windows())
+Toplevel* FindToplevel(::Window xw) {
+    for (Toplevel* w : S().windows)
         if (w->xwindow == xw || (w->glwindow && w->glwindow == xw)) return w;
     return nullptr;
 }
 
-void ForEachNativeWindow(void (*fn)(NativeWindow*, void*), void* user) {
-    for (NativeWindow* w : std::vector<NativeWindow*>(Windows())) fn(w, user);
-}
-
-NativeWindow* CreateNativeWindow(const WindowDesc& desc) {
+Toplevel* CreateWindow(const WindowDesc& desc) {
     Display* d = Conn().display;
     if (!d || Conn().lost) return nullptr;
-    auto* w = new NativeWindow;
+    auto* w = new Toplevel;
     w->handle = desc.handle;
     w->client = desc.client;
     w->style = desc.style;
@@ -260,16 +246,16 @@ NativeWindow* CreateNativeWindow(const WindowDesc& desc) {
     SetInitialNetState(w);
     SetWindowTitle(w, desc.title);
     ApplyCursor(w);
-    Windows().push_back(w);
+    S().windows.push_back(w);
     return w;
 }
 
-void DestroyNativeWindow(NativeWindow* w) {
+void DestroyWindow(Toplevel* w) {
     if (!w) return;
-    auto& all = Windows();
+    auto& all = S().windows;
     all.erase(std::remove(all.begin(), all.end(), w), all.end());
     if (!Conn().lost && Conn().display) {
-        ForgetX11Paint(w);
+        ForgetPaint(w);
         ReleaseWindowGL(w);
         XDestroyWindow(Conn().display, w->xwindow);
         XFlush(Conn().display);
@@ -278,13 +264,13 @@ void DestroyNativeWindow(NativeWindow* w) {
 }
 
 void DestroyAllWindows() {
-    while (!Windows().empty()) DestroyNativeWindow(Windows().back());
-    if (gBlankCursor && !Conn().lost) XFreeCursor(Conn().display, gBlankCursor);
-    gBlankCursor = 0;
-    gCursorHidden = false;
+    while (!S().windows.empty()) DestroyWindow(S().windows.back());
+    if (S().blankCursor && !Conn().lost) XFreeCursor(Conn().display, S().blankCursor);
+    S().blankCursor = 0;
+    S().cursorHidden = false;
 }
 
-void SetWindowTitle(NativeWindow* w, const char* title) {
+void SetWindowTitle(Toplevel* w, const char* title) {
     if (!w) return;
     if (!title) title = "";
     Display* d = Conn().display;
@@ -294,7 +280,7 @@ void SetWindowTitle(NativeWindow* w, const char* title) {
                     (int)utf8.size());
 }
 
-void SetWindowClientRect(NativeWindow* w, const RECT& client) {
+void SetWindowClientRect(Toplevel* w, const RECT& client) {
     if (!w) return;
     w->client = client;
     SetSizeHints(w);  // a fixed-size window is fixed at its new size
@@ -303,7 +289,7 @@ void SetWindowClientRect(NativeWindow* w, const RECT& client) {
     XFlush(Conn().display);
 }
 
-void ShowNativeWindow(NativeWindow* w, bool visible) {
+void ShowWindow(Toplevel* w, bool visible) {
     if (!w || w->shown == visible) return;
     w->shown = visible;
     Display* d = Conn().display;
@@ -318,7 +304,7 @@ void ShowNativeWindow(NativeWindow* w, bool visible) {
     XFlush(d);
 }
 
-void MinimizeWindow(NativeWindow* w) {
+void MinimizeWindow(Toplevel* w) {
     if (!w) return;
     w->iconic = true;
     Display* d = Conn().display;
@@ -336,7 +322,7 @@ void MinimizeWindow(NativeWindow* w) {
     XFlush(d);
 }
 
-void RestoreWindow(NativeWindow* w) {
+void RestoreWindow(Toplevel* w) {
     if (!w) return;
     w->iconic = false;
     w->iconifyAsked = false;
@@ -345,7 +331,7 @@ void RestoreWindow(NativeWindow* w) {
     XFlush(Conn().display);
 }
 
-void RaiseWindow(NativeWindow* w, bool topmost) {
+void RaiseWindow(Toplevel* w, bool topmost) {
     if (!w) return;
     if (topmost && !w->topmost) {
         w->topmost = true;
@@ -355,7 +341,7 @@ void RaiseWindow(NativeWindow* w, bool topmost) {
     XFlush(Conn().display);
 }
 
-void LowerWindow(NativeWindow* w) {
+void LowerWindow(Toplevel* w) {
     if (!w) return;
     // Sent to the bottom, a top-most window stops being top-most.
     if (w->topmost) {
@@ -366,7 +352,7 @@ void LowerWindow(NativeWindow* w) {
     XFlush(Conn().display);
 }
 
-void FocusWindow(NativeWindow* w) {
+void FocusWindow(Toplevel* w) {
     if (!w) return;
     Display* d = Conn().display;
     if (!w->mapped) {
@@ -387,18 +373,18 @@ void FocusWindow(NativeWindow* w) {
     Trapped([&] { XSetInputFocus(d, w->xwindow, RevertToParent, CurrentTime); });
 }
 
-void SetWindowEnabled(NativeWindow* w, bool enabled) {
+void SetWindowEnabled(Toplevel* w, bool enabled) {
     if (w) w->enabled = enabled;
 }
 
 void SetCursorVisible(bool visible) {
-    gCursorHidden = !visible;
-    for (NativeWindow* w : Windows()) ApplyCursor(w);
+    S().cursorHidden = !visible;
+    for (Toplevel* w : S().windows) ApplyCursor(w);
     XFlush(Conn().display);
 }
 
 bool HandleWindowEvent(const XEvent& e) {
-    NativeWindow* w = FindNativeWindow(e.xany.window);
+    Toplevel* w = FindToplevel(e.xany.window);
     if (!w) return false;
     HWND h = w->handle;
     switch (e.type) {
@@ -420,7 +406,7 @@ bool HandleWindowEvent(const XEvent& e) {
             // still on the screen, lowered) is restored first, as Windows
             // restores a minimised window the user picks.
             if (focused && w->iconic) ReportIconic(w, false);
-            if (FindNativeWindow(e.xany.window) == w) InputWindowFocus(h, focused);
+            if (FindToplevel(e.xany.window) == w) InputWindowFocus(h, focused);
             break;
         }
         case MapNotify:

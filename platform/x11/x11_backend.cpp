@@ -1,53 +1,56 @@
-// The X11 backend's table of functions, as the core sees it.
-#include "paint.h"
+// The X11 backend's table of functions, as the core sees it: each slot is
+// the backend's function of that name (shared/slots.h).
 #include "x11.h"
 
 namespace oglw::plat {
+
+namespace x11 {
 namespace {
 
-const BackendFunctions kX11 = {
-    "x11",
-    x11::Init,
-    x11::Terminate,
-    x11::ReleaseAtExit,
-    x11::ScreenSize,
-    x11::WorkArea,
-    x11::DisplayModes,
-    x11::CurrentMode,
-    x11::SetMode,
-    x11::FrameMetrics,
-    x11::CreateNativeWindow,
-    x11::DestroyNativeWindow,
-    x11::SetWindowTitle,
-    x11::SetWindowClientRect,
-    x11::ShowNativeWindow,
-    x11::MinimizeWindow,
-    x11::RestoreWindow,
-    x11::RaiseWindow,
-    x11::LowerWindow,
-    x11::FocusWindow,
-    x11::SetWindowEnabled,
-    PaintX11Window,
-    x11::SetCursorVisible,
-    x11::PollEvents,
-    x11::WaitEvents,
-    x11::WakeEvents,
-    x11::PollRawInput,
-    x11::GLConfigs,
-    x11::SetWindowGLConfig,
-    x11::CreateContext,
-    x11::DestroyContext,
-    x11::MakeCurrent,
-    x11::SwapBuffers,
-    x11::SwapControlSupported,
-    x11::SetSwapInterval,
-    x11::GLProcAddress,
+const BackendFunctions kTable = {
+    .name = "x11",
+    .init = Slot<Init>,
+    .terminate = Slot<Terminate>,
+    .release_at_exit = Slot<ReleaseAtExit>,
+    .screen_size = Slot<ScreenSize>,
+    .work_area = Slot<WorkArea>,
+    .display_modes = Slot<DisplayModes>,
+    .current_mode = Slot<CurrentMode>,
+    .set_mode = Slot<SetMode>,
+    .frame_metrics = Slot<FrameMetrics>,
+    .create_window = Slot<CreateWindow>,
+    .destroy_window = Slot<DestroyWindow>,
+    .set_window_title = Slot<SetWindowTitle>,
+    .set_window_client_rect = Slot<SetWindowClientRect>,
+    .show_window = Slot<ShowWindow>,
+    .minimize_window = Slot<MinimizeWindow>,
+    .restore_window = Slot<RestoreWindow>,
+    .raise_window = Slot<RaiseWindow>,
+    .lower_window = Slot<LowerWindow>,
+    .focus_window = Slot<FocusWindow>,
+    .set_window_enabled = Slot<SetWindowEnabled>,
+    .paint_window = Slot<PaintWindow>,
+    .set_cursor_visible = Slot<SetCursorVisible>,
+    .poll_events = Slot<PollEvents>,
+    .wait_events = Slot<WaitEvents>,
+    .wake_events = Slot<WakeEvents>,
+    .poll_raw_input = Slot<PollRawInput>,
+    .gl_configs = Slot<GLConfigs>,
+    .set_window_gl_config = Slot<SetWindowGLConfig>,
+    .create_context = Slot<CreateContext>,
+    .destroy_context = Slot<DestroyContext>,
+    .make_current = Slot<MakeCurrent>,
+    .swap_buffers = Slot<SwapBuffers>,
+    .swap_control_supported = Slot<SwapControlSupported>,
+    .set_swap_interval = Slot<SetSwapInterval>,
+    .gl_proc_address = Slot<GLProcAddress>,
 };
 
 }  // namespace
+}  // namespace x11
 
 const BackendFunctions& X11Backend() {
-    return kX11;
+    return x11::kTable;
 }
 
 }  // namespace oglw::plat

@@ -8,7 +8,7 @@
 
 #include "fonts.h"
 #include "fonts_face.h"
-#include "trace.h"
+#include "headless/headless.h"
 
 using namespace oglw::plat;
 
@@ -125,10 +125,10 @@ TEST(CreateFont, RecordsEveryArgumentAndCanFail) {
     EXPECT_EQ(oglw::plat::Lookup<FontObject>(font)->face, "");
     EXPECT_TRUE(DeleteObject(font));
 
-    ClearFaults();
-    FailNthCall("CreateFontA", 1);
+    oglw::headless::ClearFaults();
+    oglw::headless::FailNthCall("CreateFontA", 1);
     EXPECT_EQ(CreateFontA(-32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"), nullptr);
-    ClearFaults();
+    oglw::headless::ClearFaults();
 }
 
 }  // namespace

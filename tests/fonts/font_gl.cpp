@@ -4,7 +4,7 @@
 
 #include "gl_fault.h"
 #include "shell/shell.h"
-#include "trace.h"
+#include "headless/headless.h"
 
 namespace oglw::test {
 
@@ -65,8 +65,8 @@ void FontGlTest::SetUp() {
 
 void FontGlTest::TearDown() {
     ClearGlFaults();
-    plat::ClearFaults();
-    plat::SetCallLogging(false);
+    oglw::headless::ClearFaults();
+    oglw::headless::StopCallLog();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "font_gl.h"
-#include "trace.h"
+#include "headless/headless.h"
 #include "wgl.h"
 
 namespace {
@@ -98,11 +98,11 @@ TEST_F(GlyphMakerTest, RefusesWhatItCannotMake) {
         {"lists past the last name", [&](const Maker& make) { return make(dc_, 'A', 2, 0xFFFFFFFFu); }},
         {"failed by the script",
          [&](const Maker& make) {
-             oglw::plat::ClearFaults();
-             oglw::plat::FailNthCall("wglUseFontBitmapsA", 1);
-             oglw::plat::FailNthCall("wglUseFontOutlinesA", 1);
+             oglw::headless::ClearFaults();
+             oglw::headless::FailNthCall("wglUseFontBitmapsA", 1);
+             oglw::headless::FailNthCall("wglUseFontOutlinesA", 1);
              BOOL made = make(dc_, 'A', 1, base_);
-             oglw::plat::ClearFaults();
+             oglw::headless::ClearFaults();
              return made;
          }},
     };

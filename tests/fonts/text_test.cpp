@@ -7,7 +7,7 @@
 #include "gl_fault.h"
 #include "sprite/overlay.h"
 #include "sprite/text.h"
-#include "trace.h"
+#include "headless/headless.h"
 
 namespace {
 
@@ -127,17 +127,16 @@ uint32_t MakeFont(bool outline) {
 
 TEST_F(TextTest, MakersGiveBackWhatTheyReservedOnFailure) {
     for (bool outline : {false, true}) {
-        oglw::plat::SetCallLogging(true);
-        oglw::plat::ClearCallLog();
+        oglw::headless::StartCallLog();
         oglw::test::FailNthGenLists(1);
         EXPECT_EQ(MakeFont(outline), 0u) << outline;
-        const std::vector<std::string>& log = oglw::plat::CallLog();
+        const std::vector<std::string>& log = oglw::headless::CallLog();
         EXPECT_EQ(std::count(log.begin(), log.end(), "CreateFontA"), 0) << "a font made without a list block";
-        oglw::plat::SetCallLogging(false);
+        oglw::headless::StopCallLog();
 
         GLuint probe = glGenLists(1);  // Mesa hands out names upward: the maker's block follows
-        oglw::plat::ClearFaults();
-        oglw::plat::FailNthCall("CreateFontA", 1);
+        oglw::headless::ClearFaults();
+        oglw::headless::FailNthCall("CreateFontA", 1);
         EXPECT_EQ(MakeFont(outline), 0u) << outline;
         for (GLuint i = 1; i <= 256; ++i) ASSERT_FALSE(glIsList(probe + i)) << "list " << i << " kept";
         GLuint next = glGenLists(1);
@@ -148,8 +147,8 @@ TEST_F(TextTest, MakersGiveBackWhatTheyReservedOnFailure) {
 }
 
 TEST_F(TextTest, AFailingGlyphMakerLeavesAFontThatDrawsNothing) {
-    oglw::plat::ClearFaults();
-    oglw::plat::FailNthCall("wglUseFontBitmapsA", 1);
+    oglw::headless::ClearFaults();
+    oglw::headless::FailNthCall("wglUseFontBitmapsA", 1);
     uint32_t font = CreateBitmapFont("Courier New", 32, 700);
     ASSERT_NE(font, 0u);
     BeginBanner();

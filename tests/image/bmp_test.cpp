@@ -11,7 +11,7 @@
 
 #include "bmp_builder.h"
 #include "image/image.h"
-#include "platform/core/trace.h"
+#include "headless/headless.h"
 #include "support/support.h"
 
 namespace {
@@ -303,23 +303,23 @@ TEST_F(FileTest, FailingPlatformCalls) {
                           {"GlobalAlloc", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.call << " #" << c.nth);
-        oglw::plat::FailNthCall(c.call, c.nth);
+        oglw::headless::FailNthCall(c.call, c.nth);
         Image image{};
         EXPECT_EQ(LoadBmpImage(path.c_str(), &image, -1), 0);
         EXPECT_EQ(image.pixels, nullptr);
-        oglw::plat::ClearFaults();
+        oglw::headless::ClearFaults();
         if (c.nth != 1) continue;
-        oglw::plat::FailNthCall(c.call, c.nth);
+        oglw::headless::FailNthCall(c.call, c.nth);
         uint32_t count = 0;
         EXPECT_EQ(LoadFile(path.c_str(), &count), nullptr);
-        oglw::plat::ClearFaults();
+        oglw::headless::ClearFaults();
     }
     const uint8_t data[] = {7, 8, 9};
-    oglw::plat::FailNthCall("CreateFileA", 1);
+    oglw::headless::FailNthCall("CreateFileA", 1);
     EXPECT_EQ(SaveFile(Path("out.bin").c_str(), data, sizeof data), 0u);
-    oglw::plat::FailNthCall("WriteFile", 1);
+    oglw::headless::FailNthCall("WriteFile", 1);
     EXPECT_EQ(SaveFile(Path("out.bin").c_str(), data, sizeof data), 0u) << "a failed write reports 0 bytes";
-    oglw::plat::ClearFaults();
+    oglw::headless::ClearFaults();
     // The same file loads once nothing fails.
     Image image{};
     EXPECT_EQ(LoadBmpImage(path.c_str(), &image, -1), 1);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/generated_textures.h"
-#include "platform/core/trace.h"
+#include "headless/headless.h"
 
 namespace {
 
@@ -130,9 +130,9 @@ TEST(NormalMap, NoSideNoMap) {
     const uint32_t one = 0;
     EXPECT_EQ(CreateNormalMap(&one, 0, 1), nullptr);
     EXPECT_EQ(CreateNormalMap(&one, -3, 1), nullptr);
-    oglw::plat::FailNthCall("GlobalAlloc", 1);
+    oglw::headless::FailNthCall("GlobalAlloc", 1);
     EXPECT_EQ(CreateNormalMap(&one, 1, 1), nullptr);
-    oglw::plat::ClearFaults();
+    oglw::headless::ClearFaults();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "image/generated_textures.h"
 #include "image/image.h"
-#include "platform/core/trace.h"
+#include "headless/headless.h"
 #include "shell/gl_setup.h"
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
@@ -97,9 +97,9 @@ TEST_F(NormalizationCubeMapTest, NoBlockNoTexture) {
     for (int nth : {1, 4, 6}) {
         SCOPED_TRACE(nth);
         oglw::test::ClearGlFaults();
-        oglw::plat::FailNthCall("GlobalAlloc", nth);
+        oglw::headless::FailNthCall("GlobalAlloc", nth);
         EXPECT_EQ(CreateNormalizationCubeMap(8), 0u);
-        oglw::plat::ClearFaults();
+        oglw::headless::ClearFaults();
         EXPECT_TRUE(oglw::test::GeneratedTextures().empty());
     }
 }

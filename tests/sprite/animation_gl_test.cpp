@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/trace.h"
+#include "headless/headless.h"
 #include "gl_frame.h"
 #include "gl_test.h"
 #include "picture.h"
@@ -168,11 +168,11 @@ TEST_F(SetBuild, OutOfMemoryAtEveryAllocationReleasesEverything) {
     // texture buffer and a mask.
     for (int nth = 1; nth <= 4 + 2 * 2 + 2 + 2 * 4; ++nth) {
         oglw::test::ClearGlFaults();
-        oglw::plat::FailNthCall("GlobalAlloc", nth);
+        oglw::headless::FailNthCall("GlobalAlloc", nth);
         const AnimatedSpriteSetDesc desc = Desc();
         EXPECT_EQ(CreateAnimatedSpriteSet(&desc, 0), nullptr) << "allocation " << nth;
         EXPECT_EQ(LiveTextures(), 0) << "allocation " << nth;
-        oglw::plat::ClearFaults();
+        oglw::headless::ClearFaults();
     }
 }
 

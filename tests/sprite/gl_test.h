@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 
-#include "core/trace.h"
+#include "headless/headless.h"
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         ClearGlFaults();
-        oglw::plat::ClearFaults();
+        oglw::headless::ClearFaults();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 

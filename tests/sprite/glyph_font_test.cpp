@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/trace.h"
+#include "headless/headless.h"
 #include "gl_frame.h"
 #include "gl_test.h"
 #include "picture.h"
@@ -194,7 +194,7 @@ TEST_F(GlyphFontGl, OutOfMemoryLeavesNoTexture) {
     // The two arrays, then one buffer per glyph.
     for (int nth = 1; nth <= 2 + 3; ++nth) {
         oglw::test::ClearGlFaults();
-        oglw::plat::FailNthCall("GlobalAlloc", nth);
+        oglw::headless::FailNthCall("GlobalAlloc", nth);
         EXPECT_EQ(CreateGlyphFont(&font_), 0) << "allocation " << nth;
         if (nth <= 2) {
             EXPECT_EQ(font_.glyphTextures, nullptr) << "allocation " << nth;
@@ -207,7 +207,7 @@ TEST_F(GlyphFontGl, OutOfMemoryLeavesNoTexture) {
         EXPECT_TRUE(oglw::test::GeneratedTextures().empty()) << "allocation " << nth;
         DeleteGlyphFont(&font_);
         ReleaseGlyphFontArrays(&font_);
-        oglw::plat::ClearFaults();
+        oglw::headless::ClearFaults();
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/trace.h"
+#include "headless/headless.h"
 #include "gl_frame.h"
 #include "gl_test.h"
 #include "picture.h"
@@ -208,7 +208,7 @@ TEST_F(SpriteGl, RefusedRegionsAllocateNothing) {
         {"no pixels", 10, 8, 4, 4, 16, 0, true},
         {"texture too large to allocate", 10, 8, 4, 4, 0x7FFFFFFF, 0, false},
     };
-    oglw::plat::SetCallLogging(true);
+    oglw::headless::StartCallLog();
     for (const auto& k : cases) {
         Sprite s{};
         s.imageWidth = k.imageWidth;
@@ -218,14 +218,14 @@ TEST_F(SpriteGl, RefusedRegionsAllocateNothing) {
         s.pixels = k.noPixels ? nullptr : picture.block();
         s.pixelOffset = k.offset;
         s.textureSize = k.textureSize;
-        oglw::plat::ClearCallLog();
+        oglw::headless::StartCallLog();
         EXPECT_EQ(CreateSprite(&s), 0) << k.name;
         EXPECT_EQ(s.mask, nullptr) << k.name;
         EXPECT_EQ(s.textureBuffer, nullptr) << k.name;
         EXPECT_EQ(s.texture, 0u) << k.name;
-        EXPECT_TRUE(oglw::plat::CallLog().empty()) << k.name << ": " << oglw::plat::CallLog().front();
+        EXPECT_TRUE(oglw::headless::CallLog().empty()) << k.name << ": " << oglw::headless::CallLog().front();
     }
-    oglw::plat::SetCallLogging(false);
+    oglw::headless::StopCallLog();
     EXPECT_TRUE(oglw::test::GeneratedTextures().empty());
 }
 
@@ -233,12 +233,12 @@ TEST_F(SpriteGl, FailuresReleaseWhatTheyMade) {
     const TestPicture picture(4, 4);
     // Texture buffer: nothing is made.
     sprite_ = WholePicture(picture, 4, kMagenta);
-    oglw::plat::FailNthCall("GlobalAlloc", 1);
+    oglw::headless::FailNthCall("GlobalAlloc", 1);
     EXPECT_EQ(CreateSprite(&sprite_), 0);
     EXPECT_EQ(sprite_.mask, nullptr);
     EXPECT_EQ(sprite_.textureBuffer, nullptr);
     // Mask: the texture buffer goes again (the leak checker sees it).
-    oglw::plat::FailNthCall("GlobalAlloc", 2);
+    oglw::headless::FailNthCall("GlobalAlloc", 2);
     EXPECT_EQ(CreateSprite(&sprite_), 0);
     EXPECT_EQ(sprite_.mask, nullptr);
     EXPECT_EQ(sprite_.textureBuffer, nullptr);

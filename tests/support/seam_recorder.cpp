@@ -1,77 +1,82 @@
-#include "recorder.h"
+// The recorder behind the seam: the core's Input* functions, each appending
+// what it was told. A display lost ends the program as the core's does.
+#include "support/seam_recorder.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace oglw::x11test {
+namespace oglw::test {
+namespace {
 
-std::vector<Event>& Events() {
-    static std::vector<Event> events;
+bool saverAnswer = false;
+
+void Add(SeamEvent e) {
+    SeamEvents().push_back(e);
+}
+
+}  // namespace
+
+std::vector<SeamEvent>& SeamEvents() {
+    static std::vector<SeamEvent> events;
     return events;
 }
-void ClearEvents() {
-    Events().clear();
+void ClearSeamEvents() {
+    SeamEvents().clear();
 }
-
-bool gSaverAnswer = false;
 void SetScreenSaverAnswer(bool allow) {
-    gSaverAnswer = allow;
+    saverAnswer = allow;
 }
 
-static void Add(Event e) {
-    Events().push_back(e);
-}
+}  // namespace oglw::test
 
-}  // namespace oglw::x11test
+namespace oglw::plat {
 
-using oglw::x11test::Add;
-using oglw::x11test::Event;
+using test::SeamEvent;
 
-// The mangled names of the oglw::plat::Input* functions.
-extern "C" {
-void __wrap__ZN4oglw4plat23InputWindowCloseRequestEP6HWND__(HWND w) {
-    Add({Event::Close, w});
+void InputWindowCloseRequest(HWND w) {
+    test::Add({SeamEvent::Close, w});
 }
-void __wrap__ZN4oglw4plat16InputWindowFocusEP6HWND__b(HWND w, bool f) {
-    Add({Event::Focus, w, 0, 0, 0, 0, f});
+void InputWindowFocus(HWND w, bool focused) {
+    test::Add({SeamEvent::Focus, w, 0, 0, 0, 0, focused});
 }
-void __wrap__ZN4oglw4plat20InputWindowIconifiedEP6HWND__b(HWND w, bool i) {
-    Add({Event::Iconified, w, 0, 0, 0, 0, i});
+void InputWindowIconified(HWND w, bool iconic) {
+    test::Add({SeamEvent::Iconified, w, 0, 0, 0, 0, iconic});
 }
-void __wrap__ZN4oglw4plat16InputWindowMovedEP6HWND__RK7tagRECT(HWND w, const RECT& r) {
-    Add({Event::Moved, w, (int)r.left, (int)r.top, (int)r.right, (int)r.bottom});
+void InputWindowMoved(HWND w, const RECT& r) {
+    test::Add({SeamEvent::Moved, w, (int)r.left, (int)r.top, (int)r.right, (int)r.bottom});
 }
-void __wrap__ZN4oglw4plat18InputWindowExposedEP6HWND__(HWND w) {
-    Add({Event::Exposed, w});
+void InputWindowExposed(HWND w) {
+    test::Add({SeamEvent::Exposed, w});
 }
-void __wrap__ZN4oglw4plat18InputPointerMotionEP6HWND__iib(HWND w, int x, int y, bool in) {
-    Add({Event::Motion, w, x, y, 0, 0, in});
+void InputPointerMotion(HWND w, int x, int y, bool inClient) {
+    test::Add({SeamEvent::Motion, w, x, y, 0, 0, inClient});
 }
-void __wrap__ZN4oglw4plat18InputPointerButtonEP6HWND__ibii(HWND w, int button, bool down, int x, int y) {
-    Add({Event::Button, w, button, x, y, 0, down});
+void InputPointerButton(HWND w, int button, bool down, int x, int y) {
+    test::Add({SeamEvent::Button, w, button, x, y, 0, down});
 }
-void __wrap__ZN4oglw4plat8InputKeyEP6HWND__ibb(HWND w, int vk, bool down, bool shift) {
-    Add({Event::Key, w, vk, shift, 0, 0, down});
+void InputKey(HWND w, int virtualKey, bool down, bool shift) {
+    test::Add({SeamEvent::Key, w, virtualKey, shift, 0, 0, down});
 }
-void __wrap__ZN4oglw4plat11InputRawKeyEib(int dik, bool down) {
-    Add({Event::RawKey, nullptr, dik, 0, 0, 0, down});
+void InputRawKey(int dikCode, bool down) {
+    test::Add({SeamEvent::RawKey, nullptr, dikCode, 0, 0, 0, down});
 }
-void __wrap__ZN4oglw4plat14InputRawMotionEii(int dx, int dy) {
-    Add({Event::RawMotion, nullptr, dx, dy});
+void InputRawMotion(int dx, int dy) {
+    test::Add({SeamEvent::RawMotion, nullptr, dx, dy});
 }
-void __wrap__ZN4oglw4plat13InputRawWheelEi(int n) {
-    Add({Event::RawWheel, nullptr, n});
+void InputRawWheel(int notches) {
+    test::Add({SeamEvent::RawWheel, nullptr, notches});
 }
-void __wrap__ZN4oglw4plat14InputRawButtonEib(int b, bool down) {
-    Add({Event::RawButton, nullptr, b, 0, 0, 0, down});
+void InputRawButton(int button, bool down) {
+    test::Add({SeamEvent::RawButton, nullptr, button, 0, 0, 0, down});
 }
-bool __wrap__ZN4oglw4plat24InputScreenSaverStartingEm(WPARAM command) {
-    Add({Event::Saver, nullptr, (int)command});
-    return oglw::x11test::gSaverAnswer;
+bool InputScreenSaverStarting(WPARAM command) {
+    test::Add({SeamEvent::Saver, nullptr, (int)command});
+    return test::saverAnswer;
 }
 // As the program does when its display goes: one line, exit code 0.
-[[noreturn]] void __wrap__ZN4oglw4plat16InputDisplayLostEPKc(const char* why) {
+[[noreturn]] void InputDisplayLost(const char* why) {
     std::fprintf(stderr, "display lost: %s\n", why);
     std::exit(0);
 }
-}
+
+}  // namespace oglw::plat

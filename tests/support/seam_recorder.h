@@ -1,16 +1,16 @@
-// What the X11 backend reports to the core, seen at the seam: the test
-// programs link with the backend's calls of the core's Input* functions
-// routed here (the linker's --wrap), so each event is recorded as it comes.
+// What a backend reports to the core, seen at the seam. The backend suites
+// link a backend with this recorder in place of the core: the recorder
+// defines the core's side of the seam (backend.h's Input* functions), so
+// each event is recorded as it comes, with no window system behind it.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "backend.h"
 
-namespace oglw::x11test {
+namespace oglw::test {
 
-struct Event {
+struct SeamEvent {
     enum Kind {
         Close,
         Focus,
@@ -32,9 +32,9 @@ struct Event {
     bool flag = false;               // down, focused, iconic, inClient, shift
 };
 
-std::vector<Event>& Events();
-void ClearEvents();
+std::vector<SeamEvent>& SeamEvents();
+void ClearSeamEvents();
 // The answer InputScreenSaverStarting gives.
 void SetScreenSaverAnswer(bool allow);
 
-}  // namespace oglw::x11test
+}  // namespace oglw::test

@@ -1,9 +1,14 @@
+// Files and directories for the tests.
 #include "support/support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace oglw::test {
 
@@ -22,6 +27,18 @@ std::string TempDir(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
+}
+
+std::string TempPath(const std::string& tag) {
+    static std::atomic<int> counter{0};
+    return "/tmp/oglw-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + tag;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace oglw::test

@@ -11,5 +11,9 @@ namespace oglw::test {
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // A fresh, empty directory under the build tree for one test.
 std::string TempDir(const std::string& name);
+// A file name under /tmp that no other test process uses, ending in `tag`.
+std::string TempPath(const std::string& tag);
+// The whole contents of `path`; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
 
 }  // namespace oglw::test

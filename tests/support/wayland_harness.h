@@ -1,11 +1,14 @@
-// End-to-end helpers for the native Wayland backend: a private headless sway,
-// programs started on it, keys from wtype, the compositor's view of its
-// windows from its IPC tree, and screenshots from grim; and a private
-// headless weston, a compositor that leaves the windows' frames to them.
+// End-to-end helpers for Wayland desktops: a private sway on its headless
+// backend (with XWayland when a test asks for it) and a private headless
+// weston, programs started on them (process.h's Program), keys from wtype,
+// the pointer from our virtual-pointer client, the compositor's view of its
+// windows from sway's IPC tree, and screenshots from grim or weston's
+// screenshooter.
 //
-// Every process started here runs in its own process group, is killed with
-// it when its object goes away, and is killed by the kernel if the test
-// process dies first (PR_SET_PDEATHSIG), so nothing outlives a test.
+// X programs under test reach sway's XWayland through display(); the X
+// helpers of x11_harness.h (FindWindow, GetWindowGeometry, ...) work on it
+// unchanged. A native Wayland client is started with the compositor as its
+// Session.
 #pragma once
 
 #include <sys/types.h>
@@ -21,33 +24,6 @@
 
 namespace oglw::test {
 
-// A process of the test's: output to files, its own process group.
-class Child {
-public:
-    struct Options {
-        std::vector<std::string> environment;  // "NAME=value" sets, "NAME" removes, over this process's
-        std::string workingDirectory;          // empty: this process's
-        std::string outPath, errPath;          // empty: /dev/null
-        bool asUnprivilegedUser = false;       // drop root to nobody first (sway refuses root)
-    };
-    Child(const std::vector<std::string>& argv, const Options& options);
-    ~Child();
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool ok() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-    bool Running();
-    // The exit code, or nullopt on time-out or when a signal ended it.
-    std::optional<int> Wait(std::chrono::milliseconds timeout);
-    void Kill();  // the whole group, now
-
-private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    std::optional<int> exitCode_;
-};
-
 // What sway shows of one window: the client area on the screen, and states.
 struct View {
     std::string title;
@@ -59,32 +35,34 @@ struct View {
     bool visible = false;
 };
 
-// Runs `argv` to its end with `environment` applied to this process's.
-CommandResult RunWith(const std::vector<std::string>& environment, const std::vector<std::string>& argv,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(20),
-                      const std::string& workingDirectory = "");
+// A compositor the tests start programs on. Its ClientEnvironment() is a
+// Wayland session with no X display (but XWayland's, where there is one),
+// so the layer picks its backend by itself.
+class Compositor : public Session {};
 
-// A compositor the tests start programs on.
-class Compositor {
+// sway on its headless backend: one output, pixman rendering, no input
+// devices but the test's own. It refuses to run as root: as root it runs as
+// nobody, in a private runtime directory.
+class Sway : public Compositor {
 public:
-    virtual ~Compositor() = default;
-    // The environment of programs on it: a Wayland session with no X
-    // display, so the layer picks its Wayland backend by itself.
-    virtual std::vector<std::string> ClientEnvironment() const = 0;
-};
-
-class SwaySession : public Compositor {
-public:
-    // A headless output of `width` x `height` pixels.
-    explicit SwaySession(int width = 1024, int height = 768);
-    ~SwaySession();
-    SwaySession(const SwaySession&) = delete;
-    SwaySession& operator=(const SwaySession&) = delete;
+    struct Options {
+        int width = 1024, height = 768;  // the output, in pixels
+        bool xwayland = false;           // with XWayland, on display()
+    };
+    Sway();  // 1024 x 768, no XWayland
+    explicit Sway(const Options& options);
+    ~Sway() override;
+    Sway(const Sway&) = delete;
+    Sway& operator=(const Sway&) = delete;
 
     bool ok() const { return ok_; }
+    // Why the compositor did not come up, with the end of its log.
+    const std::string& error() const { return error_; }
+    const std::string& display() const { return display_; }        // XWayland's (":1"); empty without it
     const std::string& socketName() const { return socketName_; }  // WAYLAND_DISPLAY
-    std::vector<std::string> ClientEnvironment() const override;
+    EnvironmentChanges ClientEnvironment() const override;
 
+    // Runs a client of the compositor to its end (swaymsg, grim, wtype).
     CommandResult Run(const std::vector<std::string>& argv,
                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     // A sway command ("workspace 2", "[pid=42] kill"); true when sway took it.
@@ -100,63 +78,71 @@ public:
                                     const std::function<void()>& meanwhile = {}) const;
     std::string OutputMode() const;  // "1024x768", the output's current mode
 
+    // The whole output, from grim.
     std::optional<Screenshot> TakeScreenshot() const;
 
     // wtype: key names as keysyms ("Tab", "space", "Return", "Down", "F4"),
-    // "shift+Tab" for a key with Shift held.
+    // "shift+Tab" for a key with Shift held, pressed and released in turn.
     void Keys(const std::vector<std::string>& keys) const;
     // A key held down while the object lives.
-    std::unique_ptr<Child> HoldKey(const std::string& key) const;
+    std::unique_ptr<Process> HoldKey(const std::string& key) const;
+    // Presses `key`, holds it for `hold` and releases it.
+    void HoldKey(const std::string& key, std::chrono::milliseconds hold) const;
 
     // Ends the compositor now (tests of a vanishing display).
     void KillCompositor();
 
 private:
+    bool Start(const Options& options);
+
     std::string dir_;         // config, home, logs
     std::string runtimeDir_;  // XDG_RUNTIME_DIR, the compositor's
-    std::string socketName_, ipcSocket_;
-    std::unique_ptr<Child> sway_;
-    std::unique_ptr<Child> keyboard_;  // keeps the seat's keyboard while wtype's come and go
+    std::string socketName_, ipcSocket_, display_, error_;
+    std::unique_ptr<Process> sway_;
+    std::unique_ptr<Process> keyboard_;  // keeps the seat's keyboard while wtype's come and go
     bool ok_ = false;
 };
 
 // weston on its headless backend, with its screenshooter: no xdg-decoration,
 // no virtual keyboard, so its windows draw their own frames and take no keys.
-class WestonSession : public Compositor {
+class Weston : public Compositor {
 public:
-    explicit WestonSession(int width = 1024, int height = 768);
-    ~WestonSession();
-    WestonSession(const WestonSession&) = delete;
-    WestonSession& operator=(const WestonSession&) = delete;
+    explicit Weston(int width = 1024, int height = 768);
+    ~Weston() override;
+    Weston(const Weston&) = delete;
+    Weston& operator=(const Weston&) = delete;
 
     bool ok() const { return ok_; }
-    std::vector<std::string> ClientEnvironment() const override;
+    EnvironmentChanges ClientEnvironment() const override;
     std::optional<Screenshot> TakeScreenshot() const;
 
 private:
     std::string dir_, runtimeDir_, socketName_;
-    std::unique_ptr<Child> weston_;
+    std::unique_ptr<Process> weston_;
     bool ok_ = false;
 };
 
-// A program on a compositor, its standard output and error collected.
-class SessionProgram {
+// The test's mouse: a virtual pointer on sway's seat that lives as long as
+// the object, so the seat keeps its pointer between moves.
+class VirtualPointer {
 public:
-    SessionProgram(const Compositor& session, const std::string& path, const std::vector<std::string>& args,
-                   const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {});
-    ~SessionProgram();
-
-    pid_t pid() const { return child_->pid(); }
-    bool Running() { return child_->Running(); }
-    std::optional<int> Wait(std::chrono::milliseconds timeout) { return child_->Wait(timeout); }
-    std::string Stdout() const;
-    std::string Stderr() const;
-    std::string Diagnostics() const { return Stdout() + Stderr(); }
-    std::chrono::milliseconds CpuTime() const;
+    explicit VirtualPointer(const Sway& sway);
+    bool ok() const { return ready_; }
+    // Relative motion, as a mouse makes it: the compositor sends its clients
+    // relative-pointer events and moves its cursor.
+    bool Move(double dx, double dy);
+    // button: "left", "right" or "middle".
+    bool Button(const std::string& button, bool down);
+    bool Click(const std::string& button) { return Button(button, true) && Button(button, false); }
+    bool Scroll(int clicks);
 
 private:
-    std::string outPath_, errPath_;
-    std::unique_ptr<Child> child_;
+    bool Command(const std::string& line);
+    std::unique_ptr<Process> client_;
+    bool ready_ = false;
 };
+
+// Where the virtual-pointer client was built.
+std::string VirtualPointerPath();
 
 }  // namespace oglw::test

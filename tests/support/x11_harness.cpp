@@ -1,175 +1,26 @@
+// X servers for the tests, xdotool's input, window lookups and xwd's
+// screenshots decoded.
 #include "support/x11_harness.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-extern char** environ;
+#include "support/support.h"
 
 namespace oglw::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The test process itself dies with whatever ran it (ctest, a shell): its
-// own children then die with it in turn.
-[[maybe_unused]] const bool kDiesWithItsParent = [] {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    return true;
-}();
-
-// The environment of this process with DISPLAY replaced.
-std::vector<std::string> EnvironmentWith(const std::string& display) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
-    }
-    env.push_back("DISPLAY=" + display);
-    return env;
-}
-
-std::vector<char*> CStrings(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (std::string& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// `name` searched along PATH, as the shell finds a command.
-std::string ResolveCommand(const std::string& name) {
-    if (name.find('/') != std::string::npos) return name;
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return name;
-}
-
-// A descriptor at 10 or above, close-on-exec, so the child's dup2 onto 0 to
-// 3 never overwrites one it still has to copy.
-int HighDescriptor(int fd) {
-    if (fd < 0) return -1;
-    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-    close(fd);
-    return high;
-}
-
-struct SpawnRequest {
-    std::vector<std::string> argv;
-    std::string display;
-    std::string outPath, errPath;  // "" for /dev/null
-    std::string cwd;               // "" for this process's
-    int passFd = -1;               // handed to the child as descriptor 3
-    bool obeyFilePermissions = false;
-};
-
-// Starts the request's program in a process group of its own that dies
-// with this process. Between fork and exec the child only makes
-// async-signal-safe calls: everything is prepared before.
-pid_t Spawn(SpawnRequest r) {
-    std::vector<std::string> env = EnvironmentWith(r.display);
-    std::vector<char*> cargv = CStrings(r.argv);
-    std::vector<char*> cenv = CStrings(env);
-    const std::string path = ResolveCommand(r.argv[0]);
-    const int in = HighDescriptor(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    auto output = [](const std::string& p) {
-        return HighDescriptor(
-            open(p.empty() ? "/dev/null" : p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    };
-    const int out = output(r.outPath), err = output(r.errPath);
-    const int pass = r.passFd >= 0 ? HighDescriptor(fcntl(r.passFd, F_DUPFD_CLOEXEC, 0)) : -1;
-    const pid_t parent = getpid();
-    pid_t pid = -1;
-    if (in >= 0 && out >= 0 && err >= 0 && (r.passFd < 0 || pass >= 0)) pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // The parent may have died before the line above took effect.
-        if (getppid() != parent) _exit(127);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-        if (pass >= 0 && dup2(pass, 3) < 0) _exit(127);
-        if (!r.cwd.empty() && chdir(r.cwd.c_str()) != 0) _exit(127);
-        if (r.obeyFilePermissions) {
-            // Out of the bounding set, the powers are gone after exec even
-            // for root.
-            prctl(PR_CAPBSET_DROP, 1 /* CAP_DAC_OVERRIDE */);
-            prctl(PR_CAPBSET_DROP, 2 /* CAP_DAC_READ_SEARCH */);
-        }
-        execve(path.c_str(), cargv.data(), cenv.data());
-        _exit(127);
-    }
-    if (pid > 0) setpgid(pid, pid);  // also from here, so a kill right away finds the group
-    for (int fd : {in, out, err, pass})
-        if (fd >= 0) close(fd);
-    return pid;
-}
-
-// Waits for `pid` up to `timeout`. Once it ended, `*ended` is set and its
-// exit code returned (nullopt with `*signal` set when a signal ended it).
-std::optional<int> WaitPid(pid_t pid, std::chrono::milliseconds timeout, bool* ended, int* signal = nullptr) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            *ended = true;
-            if (WIFEXITED(status)) return WEXITSTATUS(status);
-            if (signal && WIFSIGNALED(status)) *signal = WTERMSIG(status);
-            return std::nullopt;
-        }
-        if (r < 0) {
-            *ended = true;
-            return std::nullopt;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
-}
-
-// Kills `pid`'s whole group (whatever it started too) and reaps `pid`
-// unless that already happened.
-void KillGroup(pid_t pid, bool reaped = false) {
-    if (pid <= 0) return;
-    kill(-pid, SIGKILL);
-    if (reaped) return;
-    kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string TempPath(const std::string& tag) {
-    static int counter = 0;
-    return "/tmp/oglw-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + tag;
-}
 
 bool DisplayAnswers(const std::string& display) {
     return RunCommand({"xdpyinfo"}, display).status == 0;
@@ -219,18 +70,19 @@ int ShiftOf(uint32_t mask) {
 void XServer::Start(const std::function<std::vector<std::string>(const std::string& displayFd)>& command) {
     // Another server may take the display this one picked at the same
     // moment; this one then fails, and tries again.
-    for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) {
+    for (int attempt = 0; attempt < 3 && !server_; ++attempt) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
-        SpawnRequest request;
-        request.argv = command("3");
-        request.passFd = fds[1];
-        pid_ = Spawn(request);
+        Process::Options options;
+        options.argv = command("3");
+        options.environment = {"DISPLAY="};
+        options.passFd = fds[1];
+        server_ = std::make_unique<Process>(options);
         close(fds[1]);
         // The server writes its display number once it accepts clients.
         std::string number;
         const auto deadline = std::chrono::steady_clock::now() + kStartCeiling;
-        while (pid_ > 0 && number.find('\n') == std::string::npos) {
+        while (server_->ok() && number.find('\n') == std::string::npos) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{fds[0], POLLIN, 0};
@@ -241,18 +93,17 @@ void XServer::Start(const std::function<std::vector<std::string>(const std::stri
             number.append(buffer, (size_t)n);
         }
         close(fds[0]);
-        if (pid_ > 0 && number.find('\n') != std::string::npos) {
+        if (server_->ok() && number.find('\n') != std::string::npos) {
             display_ = ":" + number.substr(0, number.find('\n'));
             if (WaitUntil([&] { return DisplayAnswers(display_); }, kStartCeiling)) return;
         }
-        KillGroup(pid_);
-        pid_ = -1;
+        server_.reset();
         display_.clear();
     }
 }
 
 XServer::~XServer() {
-    KillGroup(wm_);
+    wm_.reset();
     Kill();
 }
 
@@ -335,21 +186,17 @@ std::string XorgDummy::CurrentMode() const {
 }
 
 void XServer::Kill() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        bool ended = false;
-        WaitPid(pid_, 10s, &ended);
-        KillGroup(pid_, ended);
-        pid_ = -1;
-    }
+    if (!server_) return;
+    server_->Stop(10s);
+    server_.reset();
 }
 
 bool XServer::StartWindowManager() {
     if (RunCommand({"sh", "-c", "command -v openbox"}, display_).status != 0) return false;
-    SpawnRequest request;
-    request.argv = {"openbox", "--sm-disable"};
-    request.display = display_;
-    wm_ = Spawn(request);
+    Process::Options options;
+    options.argv = {"openbox", "--sm-disable"};
+    options.environment = {"DISPLAY=" + display_};
+    wm_ = std::make_unique<Process>(options);
     // The manager is up once it manages a window mapped now. It announces
     // itself earlier, while it still sets itself up, and a window mapped in
     // that moment may never be managed at all.
@@ -358,102 +205,7 @@ bool XServer::StartWindowManager() {
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
                          std::chrono::milliseconds timeout) {
-    CommandResult result;
-    std::string out = TempPath("cmd");
-    SpawnRequest request;
-    request.argv = argv;
-    request.display = display;
-    request.outPath = out;
-    pid_t pid = Spawn(request);
-    if (pid <= 0) return result;
-    bool ended = false;
-    std::optional<int> code = WaitPid(pid, timeout, &ended);
-    KillGroup(pid, ended);
-    result.status = code.value_or(-1);
-    result.out = ReadWholeFile(out);
-    unlink(out.c_str());
-    return result;
-}
-
-Program::Program(const std::string& path, const std::vector<std::string>& args, const std::string& display,
-                 const std::string& workingDirectory, const Launch& launch)
-    : outPath_(TempPath("out")), errPath_(TempPath("err")) {
-    SpawnRequest request;
-    request.argv = {path};
-    request.argv.insert(request.argv.end(), args.begin(), args.end());
-    request.display = display;
-    request.outPath = outPath_;
-    request.errPath = errPath_;
-    request.cwd = workingDirectory;
-    request.obeyFilePermissions = launch.obeyFilePermissions;
-    pid_ = Spawn(request);
-}
-
-Program::~Program() {
-    // The group too: what the program started may outlive it.
-    KillGroup(pid_, ended_);
-    unlink(outPath_.c_str());
-    unlink(errPath_.c_str());
-}
-
-bool Program::Running() {
-    if (ended_) return false;
-    exitCode_ = WaitPid(pid_, 0ms, &ended_, &signal_);
-    return !ended_;
-}
-
-std::optional<int> Program::Wait(std::chrono::milliseconds timeout) {
-    if (!ended_) exitCode_ = WaitPid(pid_, timeout, &ended_, &signal_);
-    return ended_ ? exitCode_ : std::nullopt;
-}
-
-std::string Program::Stdout() const {
-    return ReadWholeFile(outPath_);
-}
-std::string Program::Stderr() const {
-    return ReadWholeFile(errPath_);
-}
-
-std::chrono::milliseconds Program::CpuTime() const {
-    std::string stat = ReadWholeFile("/proc/" + std::to_string(pid_) + "/stat");
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos) return std::chrono::milliseconds(-1);
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoll(field);
-        if (i == 15) stime = std::stoll(field);
-    }
-    long ticks = sysconf(_SC_CLK_TCK);
-    return std::chrono::milliseconds((utime + stime) * 1000 / ticks);
-}
-
-std::vector<pid_t> ChildProcesses(pid_t pid) {
-    std::vector<pid_t> children;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = ReadWholeFile(entry.path().string() + "/stat");
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string state;
-        long parent = 0;
-        if (fields >> state >> parent && parent == pid) children.push_back((pid_t)std::stol(name));
-    }
-    return children;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
+    return RunWith({"DISPLAY=" + display}, argv, timeout);
 }
 
 std::string FindWindow(const std::string& display, const std::string& title) {

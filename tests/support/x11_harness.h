@@ -1,5 +1,5 @@
-// End-to-end helpers: a private Xvfb, programs started on it, xdotool input,
-// window lookups and screenshots read back pixel by pixel.
+// End-to-end helpers: a private Xvfb, programs started on it (process.h),
+// xdotool input, window lookups and screenshots read back pixel by pixel.
 #pragma once
 
 #include <sys/types.h>
@@ -7,24 +7,16 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/process.h"
+
 struct _XDisplay;  // Xlib's Display
 
 namespace oglw::test {
-
-// Ceilings of the waits: far beyond what a busy two-core machine needs, so
-// a slow run is slower, never red. A wait reaches its ceiling only when
-// what it waits for is not coming.
-inline constexpr std::chrono::seconds kStartCeiling{60};  // a server, a program's first window
-inline constexpr std::chrono::seconds kEventCeiling{30};  // anything a running program does
-
-// Every process started here runs in a process group of its own, is killed
-// with its whole group when its object goes away, and dies with the test
-// process however that ends (the kernel's parent-death signal), so nothing
-// outlives the test: not after a crash, a time-out or a killed ctest.
 
 // A private X server on a display it picks itself (-displayfd), ended when
 // the object goes away.
@@ -34,9 +26,9 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    bool ok() const { return pid_ > 0; }
+    bool ok() const { return server_ != nullptr; }
     const std::string& display() const { return display_; }  // ":93"
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return server_ ? server_->pid() : -1; }
     // Starts openbox on this display; returns false when it is not installed.
     bool StartWindowManager();
     // Ends the server now (tests of a vanishing display).
@@ -50,8 +42,8 @@ protected:
 
 private:
     std::string display_;
-    pid_t pid_ = -1;
-    pid_t wm_ = -1;
+    std::unique_ptr<Process> server_;
+    std::unique_ptr<Process> wm_;
 };
 
 // Xvfb, whose one screen size cannot change.
@@ -76,58 +68,9 @@ private:
     std::string configPath_;
 };
 
-// Output of a finished command.
-struct CommandResult {
-    int status = -1;  // exit code, or -1 when it did not end normally
-    std::string out;
-};
-
 // Runs `argv` on `display` and waits for it; killed after `timeout`.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
                          std::chrono::milliseconds timeout = kEventCeiling);
-
-// How a program is started.
-struct Launch {
-    // Without the power to read and write past file permissions that a
-    // root user has, so an unreadable file is unreadable to it too.
-    bool obeyFilePermissions = false;
-};
-
-// A program started on a display in a working directory, its standard output
-// and error collected in files; killed when the object goes away.
-class Program {
-public:
-    Program(const std::string& path, const std::vector<std::string>& args, const std::string& display,
-            const std::string& workingDirectory, const Launch& launch = {});
-    ~Program();
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    pid_t pid() const { return pid_; }
-    bool Running();
-    // Waits for the program to end; returns its exit code, or nullopt on
-    // time-out or when a signal ended it.
-    std::optional<int> Wait(std::chrono::milliseconds timeout);
-    // The signal that ended the program, 0 while it runs or when it exited.
-    int EndingSignal() const { return signal_; }
-    std::string Stdout() const;
-    std::string Stderr() const;
-    // Processor time (user + system) used so far, from /proc.
-    std::chrono::milliseconds CpuTime() const;
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> exitCode_;
-    int signal_ = 0;
-    bool ended_ = false;
-    std::string outPath_, errPath_;
-};
-
-// The processes whose parent is `pid`.
-std::vector<pid_t> ChildProcesses(pid_t pid);
-
-// Polls `condition` every 20 ms until it holds or `timeout` passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 // The top-level (or any) window whose name is exactly `title`, as an X
 // window id in decimal, from xdotool; empty when there is none.

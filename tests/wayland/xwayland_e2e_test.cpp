@@ -10,8 +10,7 @@
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
-#include "support/sway_harness.h"
-#include "support/x11_harness.h"
+#include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
@@ -31,7 +30,7 @@ std::string ShellAppPath() {
 
 // One desktop for a test: the compositor with its keyboard and a mouse.
 struct Desktop {
-    Sway sway;
+    Sway sway{{.xwayland = true}};
     std::unique_ptr<VirtualPointer> pointer;
 
     Desktop() {
@@ -106,7 +105,7 @@ TEST(XWayland, TheDialogIsDrawnCentredAndTakesTabSpaceAndEnterFromTheVirtualKeyb
             15s));
         if (run == 0) shot->SavePpm(BinaryDir() + "/tests/wayland/xwayland-dialog.ppm");
 
-        desktop.sway.TypeKeys(kWindowedKeys);
+        desktop.sway.Keys(kWindowedKeys);
         ASSERT_EQ(app->Wait(60s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
         EXPECT_NE(app->Stdout().find("fullscreen 0 vsync 1"), std::string::npos) << app->Stdout();
         EXPECT_NE(app->Stdout().find("released after 20 frames"), std::string::npos) << app->Stdout();
@@ -120,7 +119,7 @@ TEST(XWayland, FullScreenRunsInTheModeXWaylandEmulatesForTheProgram) {
     std::string dialog;
     auto app = desktop.StartWithDialog(ShellAppPath(), {}, BinaryDir(), &dialog);
     ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
-    desktop.sway.TypeKeys(kFullScreenKeys);
+    desktop.sway.Keys(kFullScreenKeys);
     ASSERT_TRUE(WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, 60s))
         << app->Stdout() << app->Stderr();
     // ChangeDisplaySettingsA succeeded: the program runs in 800 x 600, the
@@ -164,7 +163,7 @@ TEST(XWayland, ThePaddleFollowsRelativeMotionAndEscapeEndsTheGameEveryTime) {
         std::string dialog;
         auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, DemoDir(), &dialog);
         ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
-        desktop.sway.TypeKeys(run.keys);
+        desktop.sway.Keys(run.keys);
         std::optional<WindowGeometry> g = desktop.WaitForWindow(800, 600);
         ASSERT_TRUE(g) << app->Stdout() << app->Stderr();
         ASSERT_TRUE(WaitUntil(
@@ -206,7 +205,7 @@ TEST(XWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     std::string dialog;
     auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, dir.string(), &dialog);
     ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
-    desktop.sway.TypeKeys(kWindowedKeys);
+    desktop.sway.Keys(kWindowedKeys);
     // The dialog and the main window go; the box, smaller than both, stays
     // with the focus.
     std::string box;
@@ -221,6 +220,6 @@ TEST(XWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
         << app->Stdout() << app->Stderr();
     ASSERT_TRUE(WaitForFocus(desktop.sway.display(), box, 15s));
     ASSERT_TRUE(app->Running());
-    desktop.sway.TypeKeys({"Return"});
+    desktop.sway.Keys({"Return"});
     EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
 }

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
-#include "recorder.h"
-#include "wayland_native/wayland_session.h"
+#include "backend.h"
+#include "support/seam_recorder.h"
+#include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
 using oglw::plat::BackendFunctions;
@@ -24,10 +24,10 @@ using oglw::plat::NativeContext;
 using oglw::plat::NativeWindow;
 using oglw::plat::WindowDesc;
 using oglw::test::Near;
+using oglw::test::SeamEvent;
+using oglw::test::SeamEvents;
 using oglw::test::View;
 using oglw::test::WaitUntil;
-using oglw::x11test::Event;
-using oglw::x11test::Events;
 
 namespace {
 
@@ -42,7 +42,7 @@ HWND FakeHandle(uintptr_t n) {
 class WaylandBackend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sway_ = new oglw::test::SwaySession(1024, 768);
+        sway_ = new oglw::test::Sway;
         ASSERT_TRUE(sway_->ok());
     }
     static void TearDownTestSuite() {
@@ -50,16 +50,10 @@ protected:
         sway_ = nullptr;
     }
     void SetUp() override {
-        for (const std::string& change : sway_->ClientEnvironment()) {
-            const size_t eq = change.find('=');
-            if (eq == std::string::npos)
-                unsetenv(change.c_str());
-            else
-                setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
-        }
+        oglw::test::ApplyEnvironment(sway_->ClientEnvironment());
         ASSERT_TRUE(B().init());
-        oglw::x11test::ClearEvents();
-        oglw::x11test::SetScreenSaverAnswer(true);
+        oglw::test::ClearSeamEvents();
+        oglw::test::SetScreenSaverAnswer(true);
     }
     void TearDown() override {
         for (NativeWindow* w : windows_) B().destroy_window(w);
@@ -81,7 +75,7 @@ protected:
     // Shows the window and waits until the compositor has configured it.
     void ShowAndWait(NativeWindow* w) {
         B().show_window(w, true);
-        ASSERT_TRUE(PumpUntil([&] { return Has(Event::Exposed); }));
+        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Exposed); }));
     }
     static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
         return WaitUntil(
@@ -91,12 +85,13 @@ protected:
             },
             timeout);
     }
-    static bool Has(Event::Kind kind) {
-        return std::any_of(Events().begin(), Events().end(), [&](const Event& e) { return e.kind == kind; });
+    static bool Has(SeamEvent::Kind kind) {
+        return std::any_of(SeamEvents().begin(), SeamEvents().end(),
+                           [&](const SeamEvent& e) { return e.kind == kind; });
     }
-    static std::vector<Event> Of(Event::Kind kind) {
-        std::vector<Event> out;
-        for (const Event& e : Events())
+    static std::vector<SeamEvent> Of(SeamEvent::Kind kind) {
+        std::vector<SeamEvent> out;
+        for (const SeamEvent& e : SeamEvents())
             if (e.kind == kind) out.push_back(e);
         return out;
     }
@@ -125,10 +120,10 @@ protected:
         return context;
     }
 
-    static oglw::test::SwaySession* sway_;
+    static oglw::test::Sway* sway_;
     std::vector<NativeWindow*> windows_;
 };
-oglw::test::SwaySession* WaylandBackend::sway_ = nullptr;
+oglw::test::Sway* WaylandBackend::sway_ = nullptr;
 
 TEST(WaylandBackendInit, FailsCleanlyWithoutACompositor) {
     struct Case {
@@ -272,8 +267,8 @@ TEST_F(WaylandBackend, APopUpCoveringTheEmulatedScreenFillsTheOutput) {
 TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
     NativeWindow* w = MakeWindow(RECT{0, 0, 200, 150});
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
-    EXPECT_TRUE(Of(Event::Focus).back().flag);
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
+    EXPECT_TRUE(Of(SeamEvent::Focus).back().flag);
 
     struct KeyCase {
         std::string key;
@@ -292,23 +287,23 @@ TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
                 {"7", 0x08, '7', false}};
     for (const KeyCase& k : keys) {
         SCOPED_TRACE(k.key);
-        oglw::x11test::ClearEvents();
+        oglw::test::ClearSeamEvents();
         sway_->Keys({k.key});
         // Raw input alone first: the window's key events wait.
         ASSERT_TRUE(WaitUntil(
             [&] {
                 B().poll_raw_input();
-                return Of(Event::RawKey).size() >= 2;
+                return Of(SeamEvent::RawKey).size() >= 2;
             },
             5s));
-        EXPECT_FALSE(Has(Event::Key));
-        const auto raw = Of(Event::RawKey);
+        EXPECT_FALSE(Has(SeamEvent::Key));
+        const auto raw = Of(SeamEvent::RawKey);
         EXPECT_EQ(raw[0].a, k.dik);
         EXPECT_TRUE(raw[0].flag);
         EXPECT_EQ(raw[1].a, k.dik);
         EXPECT_FALSE(raw[1].flag);
-        ASSERT_TRUE(PumpUntil([&] { return Of(Event::Key).size() >= 2; }));
-        const auto typed = Of(Event::Key);
+        ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Key).size() >= 2; }));
+        const auto typed = Of(SeamEvent::Key);
         EXPECT_EQ(typed[0].a, k.vk);
         EXPECT_TRUE(typed[0].flag);
         EXPECT_EQ(typed[0].b != 0, k.shift);
@@ -317,18 +312,18 @@ TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
     }
 
     // A key held when the focus goes is released with it.
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     {
-        std::unique_ptr<oglw::test::Child> held = sway_->HoldKey("Escape");
-        ASSERT_TRUE(PumpUntil([&] { return Has(Event::RawKey); }));
+        std::unique_ptr<oglw::test::Process> held = sway_->HoldKey("Escape");
+        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::RawKey); }));
         ASSERT_TRUE(sway_->Command("workspace 2"));
-        ASSERT_TRUE(PumpUntil([&] { return Of(Event::RawKey).size() >= 2; }));
-        EXPECT_EQ(Of(Event::RawKey)[1].a, 0x01);
-        EXPECT_FALSE(Of(Event::RawKey)[1].flag);
+        ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::RawKey).size() >= 2; }));
+        EXPECT_EQ(Of(SeamEvent::RawKey)[1].a, 0x01);
+        EXPECT_FALSE(Of(SeamEvent::RawKey)[1].flag);
     }
-    ASSERT_TRUE(PumpUntil([&] { return !Of(Event::Focus).empty() && !Of(Event::Focus).back().flag; }));
+    ASSERT_TRUE(PumpUntil([&] { return !Of(SeamEvent::Focus).empty() && !Of(SeamEvent::Focus).back().flag; }));
     ASSERT_TRUE(sway_->Command("workspace 1"));
-    ASSERT_TRUE(PumpUntil([&] { return Of(Event::Focus).back().flag; }));
+    ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Focus).back().flag; }));
 }
 
 // The foreground is the toplevel's activated state; the compositor's close
@@ -336,18 +331,18 @@ TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
 TEST_F(WaylandBackend, ActivationAndCloseRequestsReachTheWindow) {
     NativeWindow* w = MakeWindow(RECT{0, 0, 160, 120});
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
     const std::string self = "[pid=" + std::to_string(getpid()) + "] ";
 
     B().set_window_enabled(w, false);
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     ASSERT_TRUE(sway_->Command(self + "kill"));
     PumpUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(Has(Event::Close));
+    EXPECT_FALSE(Has(SeamEvent::Close));
     B().set_window_enabled(w, true);
     ASSERT_TRUE(sway_->Command(self + "kill"));
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Close); }));
-    EXPECT_EQ(Of(Event::Close)[0].window, FakeHandle(1));
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Close); }));
+    EXPECT_EQ(Of(SeamEvent::Close)[0].window, FakeHandle(1));
 }
 
 // The screen-saver rule: asked when the window comes to the front, a "no"
@@ -359,13 +354,13 @@ TEST_F(WaylandBackend, TheProgramsAnswerDecidesWhetherTheCompositorMayIdle) {
     uintptr_t handle = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.allow);
-        oglw::x11test::SetScreenSaverAnswer(c.allow);
-        oglw::x11test::ClearEvents();
+        oglw::test::SetScreenSaverAnswer(c.allow);
+        oglw::test::ClearSeamEvents();
         NativeWindow* w = MakeWindow(RECT{0, 0, 100, 80}, WS_POPUP | WS_CAPTION, handle++);
         ShowAndWait(w);
-        ASSERT_TRUE(PumpUntil([&] { return Of(Event::Saver).size() >= 2; }));
-        EXPECT_EQ(Of(Event::Saver)[0].a, SC_SCREENSAVE);
-        EXPECT_EQ(Of(Event::Saver)[1].a, SC_MONITORPOWER);
+        ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Saver).size() >= 2; }));
+        EXPECT_EQ(Of(SeamEvent::Saver)[0].a, SC_SCREENSAVE);
+        EXPECT_EQ(Of(SeamEvent::Saver)[1].a, SC_MONITORPOWER);
         std::optional<View> view = OurView([&](const View& v) { return v.focused; });
         ASSERT_TRUE(view);
         EXPECT_EQ(view->inhibitsIdle, !c.allow);
@@ -399,17 +394,11 @@ namespace {
 // a subsurface round its EGL surface: the caption right above the frame the
 // program drew.
 TEST(WaylandBackendOnWeston, AGlWindowWithACaptionGetsTheLayersFrame) {
-    oglw::test::WestonSession weston;
+    oglw::test::Weston weston;
     ASSERT_TRUE(weston.ok());
-    for (const std::string& change : weston.ClientEnvironment()) {
-        const size_t eq = change.find('=');
-        if (eq == std::string::npos)
-            unsetenv(change.c_str());
-        else
-            setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
-    }
+    oglw::test::ApplyEnvironment(weston.ClientEnvironment());
     ASSERT_TRUE(B().init());
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     WindowDesc desc;
     desc.handle = FakeHandle(9);
     desc.title = "framed";
@@ -425,8 +414,8 @@ TEST(WaylandBackendOnWeston, AGlWindowWithACaptionGetsTheLayersFrame) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             B().poll_events();
-            return std::any_of(Events().begin(), Events().end(),
-                               [](const Event& e) { return e.kind == Event::Exposed; });
+            return std::any_of(SeamEvents().begin(), SeamEvents().end(),
+                               [](const SeamEvent& e) { return e.kind == SeamEvent::Exposed; });
         },
         10s));
     NativeContext* context = B().create_context(w, configs[0]);

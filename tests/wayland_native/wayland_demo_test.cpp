@@ -8,7 +8,7 @@
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
-#include "wayland_native/wayland_session.h"
+#include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
@@ -28,12 +28,12 @@ const std::vector<std::string> kFullScreen = OptionsDialogKeyNames(0, true, true
 const std::vector<std::string> kWindowed = OptionsDialogKeyNames(0, false, true);
 
 struct DemoRun {
-    SwaySession sway;
-    std::unique_ptr<SessionProgram> app;
+    Sway sway;
+    std::unique_ptr<Program> app;
 
     bool Start(const std::string& directory) {
         if (!sway.ok()) return false;
-        app = std::make_unique<SessionProgram>(sway, DemoPath(), std::vector<std::string>{}, directory);
+        app = std::make_unique<Program>(DemoPath(), std::vector<std::string>{}, sway, directory);
         // The dialog, focused: keys reach it.
         return sway.WaitForView(app->pid(), [](const View& v) { return v.focused && v.width < 300; }).has_value();
     }
@@ -50,7 +50,7 @@ struct DemoRun {
 
     // Holds Escape down until the program ends; its exit code, or nullopt.
     std::optional<int> HoldEscapeUntilEnd() {
-        std::unique_ptr<Child> escape = sway.HoldKey("Escape");
+        std::unique_ptr<Process> escape = sway.HoldKey("Escape");
         return app->Wait(10s);
     }
 };

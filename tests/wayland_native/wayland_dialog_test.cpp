@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "support/dialog_keys.h"
-#include "wayland_native/wayland_session.h"
+#include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
@@ -32,7 +32,7 @@ class DialogOnWayland : public ::testing::Test {
 public:
     void Start(const std::string& app, const std::vector<std::string>& args = {}) {
         ASSERT_TRUE(sway.ok());
-        program = std::make_unique<SessionProgram>(sway, app, args, BinaryDir());
+        program = std::make_unique<Program>(app, args, sway, BinaryDir());
         std::optional<View> view = sway.WaitForView(program->pid(), [](const View& v) { return v.width > 0; });
         ASSERT_TRUE(view) << program->Diagnostics();
         client = *view;
@@ -58,8 +58,8 @@ public:
         return program->Stdout();
     }
 
-    SwaySession sway;
-    std::unique_ptr<SessionProgram> program;
+    Sway sway;
+    std::unique_ptr<Program> program;
     View client;
     std::optional<Screenshot> shot;
 };
@@ -138,7 +138,7 @@ TEST_F(DialogOnWayland, AHeldArrowRepeatsAtTheCompositorsRate) {
     Start(DialogApp());
     Keys({"Tab", "Tab"});
     {
-        std::unique_ptr<Child> held = sway.HoldKey("Down");
+        std::unique_ptr<Process> held = sway.HoldKey("Down");
         std::this_thread::sleep_for(1500ms);  // 600 ms of delay, then 25 a second
     }
     Keys({"Return"});

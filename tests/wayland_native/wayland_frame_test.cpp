@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "wayland_native/wayland_session.h"
+#include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
@@ -44,9 +44,9 @@ Band FindCaption(const Screenshot& shot) {
 }  // namespace
 
 TEST(FrameOnWeston, WhereTheCompositorDrawsNoFrameTheLayerDrawsTheClassicOne) {
-    WestonSession weston;
+    Weston weston;
     ASSERT_TRUE(weston.ok());
-    SessionProgram dialog(weston, BinaryDir() + "/tests/dialog/dialog_app", {}, BinaryDir());
+    Program dialog(BinaryDir() + "/tests/dialog/dialog_app", {}, weston, BinaryDir());
     std::optional<Screenshot> shot;
     Band caption;
     ASSERT_TRUE(WaitUntil(

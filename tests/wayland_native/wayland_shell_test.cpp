@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "support/dialog_keys.h"
-#include "wayland_native/wayland_session.h"
+#include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
 using namespace oglw::test;
@@ -29,16 +29,16 @@ bool Orange(uint32_t p) {
 }
 
 struct AppRun {
-    SwaySession sway;
-    std::unique_ptr<SessionProgram> app;
+    Sway sway;
+    std::unique_ptr<Program> app;
 
-    explicit AppRun(int width = 1024, int height = 768) : sway(width, height) {}
+    explicit AppRun(int width = 1024, int height = 768) : sway({.width = width, .height = height}) {}
 
     // Starts the app, answers the dialog and waits for the first frame.
     bool Start(const std::vector<std::string>& keys, const std::vector<std::string>& args = {},
                const std::vector<std::string>& environment = {}) {
         if (!sway.ok()) return false;
-        app = std::make_unique<SessionProgram>(sway, AppPath(), args, BinaryDir(), environment);
+        app = std::make_unique<Program>(AppPath(), args, sway, BinaryDir(), Launch{.environment = environment});
         if (!sway.WaitForView(app->pid(), [](const View& v) { return v.focused; })) return false;
         sway.Keys(keys);
         return WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, 20s);
@@ -130,7 +130,7 @@ TEST(ShellOnWayland, TheBackendIsChosenByTheSessionOrByName) {
     }
     AppRun run;
     ASSERT_TRUE(run.sway.ok());
-    SessionProgram app(run.sway, AppPath(), {}, BinaryDir(), {"OGLW_BACKEND=quartz"});
+    Program app(AppPath(), {}, run.sway, BinaryDir(), Launch{.environment = {"OGLW_BACKEND=quartz"}});
     EXPECT_EQ(app.Wait(10s), std::optional<int>(1));
     const std::string err = app.Stderr();
     EXPECT_NE(err.find("quartz"), std::string::npos) << err;

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
-#include "recorder.h"
+#include "backend.h"
+#include "support/seam_recorder.h"
 #include "support/support.h"
 #include "support/x11_harness.h"
 
@@ -32,8 +32,8 @@ using oglw::plat::DisplayMode;
 using oglw::plat::GLConfig;
 using oglw::plat::NativeWindow;
 using oglw::plat::WindowDesc;
-using oglw::x11test::Event;
-using oglw::x11test::Events;
+using oglw::test::SeamEvent;
+using oglw::test::SeamEvents;
 
 namespace {
 
@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(B().init());
         view_ = XOpenDisplay(server_->display().c_str());
         ASSERT_NE(view_, nullptr);
-        oglw::x11test::ClearEvents();
+        oglw::test::ClearSeamEvents();
     }
     void TearDown() override {
         for (NativeWindow* w : windows_) B().destroy_window(w);
@@ -82,7 +82,7 @@ protected:
     // Shows the window and waits until the server has drawn it once.
     void ShowAndWait(NativeWindow* w) {
         B().show_window(w, true);
-        ASSERT_TRUE(PumpUntil([&] { return Has(Event::Exposed); }));
+        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Exposed); }));
     }
     static bool PumpUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds timeout = oglw::test::kEventCeiling) {
@@ -93,12 +93,13 @@ protected:
             },
             timeout);
     }
-    static bool Has(Event::Kind kind) {
-        return std::any_of(Events().begin(), Events().end(), [&](const Event& e) { return e.kind == kind; });
+    static bool Has(SeamEvent::Kind kind) {
+        return std::any_of(SeamEvents().begin(), SeamEvents().end(),
+                           [&](const SeamEvent& e) { return e.kind == kind; });
     }
-    static std::vector<Event> Of(Event::Kind kind) {
-        std::vector<Event> out;
-        for (const Event& e : Events())
+    static std::vector<SeamEvent> Of(SeamEvent::Kind kind) {
+        std::vector<SeamEvent> out;
+        for (const SeamEvent& e : SeamEvents())
             if (e.kind == kind) out.push_back(e);
         return out;
     }
@@ -263,10 +264,10 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
     B().show_window(w, true);
     XSync(view_, False);
     oglw::test::MoveMouse(Dpy(), 500, 400);
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     B().poll_raw_input();
 
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     oglw::test::MoveMouseRelative(Dpy(), 12, 0);
     auto rawOnly = [&](auto done) {
         return oglw::test::WaitUntil(
@@ -276,14 +277,14 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
             },
             oglw::test::kEventCeiling);
     };
-    ASSERT_TRUE(rawOnly([&] { return Has(Event::RawMotion); }));
+    ASSERT_TRUE(rawOnly([&] { return Has(SeamEvent::RawMotion); }));
     int dx = 0, dy = 0;
-    for (const Event& e : Of(Event::RawMotion)) dx += e.a, dy += e.b;
+    for (const SeamEvent& e : Of(SeamEvent::RawMotion)) dx += e.a, dy += e.b;
     EXPECT_EQ(dx, 12);
     EXPECT_EQ(dy, 0);
     // The window's Expose is still waiting for poll_events.
-    EXPECT_FALSE(Has(Event::Exposed));
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Exposed); }));
+    EXPECT_FALSE(Has(SeamEvent::Exposed));
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Exposed); }));
 
     struct KeyCase {
         const char* key;
@@ -291,10 +292,10 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
     } keys[] = {{"Escape", 0x01}, {"Up", 0xC8},   {"Return", 0x1C}, {"KP_Enter", 0x9C},
                 {"Right", 0xCD},  {"Home", 0xC7}, {"a", 0x1E},      {"Delete", 0xD3}};
     for (const KeyCase& k : keys) {
-        oglw::x11test::ClearEvents();
+        oglw::test::ClearSeamEvents();
         oglw::test::SendKeys(Dpy(), {k.key});
-        ASSERT_TRUE(rawOnly([&] { return Of(Event::RawKey).size() >= 2; })) << k.key;
-        const auto raw = Of(Event::RawKey);
+        ASSERT_TRUE(rawOnly([&] { return Of(SeamEvent::RawKey).size() >= 2; })) << k.key;
+        const auto raw = Of(SeamEvent::RawKey);
         EXPECT_EQ(raw[0].a, k.dik) << k.key;
         EXPECT_TRUE(raw[0].flag);
         EXPECT_EQ(raw[1].a, k.dik) << k.key;
@@ -303,19 +304,19 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
 
     struct ButtonCase {
         int x11Button;
-        Event::Kind kind;
+        SeamEvent::Kind kind;
         int value;  // button index, or wheel notches
-    } buttons[] = {{1, Event::RawButton, 0},
-                   {3, Event::RawButton, 1},
-                   {2, Event::RawButton, 2},
-                   {4, Event::RawWheel, 1},
-                   {5, Event::RawWheel, -1}};
+    } buttons[] = {{1, SeamEvent::RawButton, 0},
+                   {3, SeamEvent::RawButton, 1},
+                   {2, SeamEvent::RawButton, 2},
+                   {4, SeamEvent::RawWheel, 1},
+                   {5, SeamEvent::RawWheel, -1}};
     for (const ButtonCase& b : buttons) {
-        oglw::x11test::ClearEvents();
+        oglw::test::ClearSeamEvents();
         oglw::test::Click(Dpy(), b.x11Button);
         ASSERT_TRUE(rawOnly([&] { return Has(b.kind); })) << b.x11Button;
         EXPECT_EQ(Of(b.kind)[0].a, b.value) << b.x11Button;
-        if (b.kind == Event::RawButton) {
+        if (b.kind == SeamEvent::RawButton) {
             ASSERT_TRUE(rawOnly([&] { return Of(b.kind).size() >= 2; }));
             EXPECT_TRUE(Of(b.kind)[0].flag);
             EXPECT_FALSE(Of(b.kind)[1].flag);
@@ -327,8 +328,8 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
     NativeWindow* w = MakeWindow(RECT{200, 100, 400, 250});
     B().focus_window(w);  // before it is viewable: given once it is mapped
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
-    EXPECT_TRUE(Of(Event::Focus).back().flag);
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
+    EXPECT_TRUE(Of(SeamEvent::Focus).back().flag);
 
     struct KeyCase {
         std::vector<std::string> keys;
@@ -343,49 +344,49 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
                 {{"q"}, 'Q', false},
                 {{"7"}, '7', false}};
     for (const KeyCase& k : keys) {
-        oglw::x11test::ClearEvents();
+        oglw::test::ClearSeamEvents();
         oglw::test::SendKeys(Dpy(), k.keys);
         ASSERT_TRUE(PumpUntil([&] {
-            auto all = Of(Event::Key);
-            return std::any_of(all.begin(), all.end(), [&](const Event& e) { return e.a == k.vk && !e.flag; });
+            auto all = Of(SeamEvent::Key);
+            return std::any_of(all.begin(), all.end(), [&](const SeamEvent& e) { return e.a == k.vk && !e.flag; });
         })) << k.keys[0];
-        auto all = Of(Event::Key);
-        auto down = std::find_if(all.begin(), all.end(), [&](const Event& e) { return e.a == k.vk && e.flag; });
+        auto all = Of(SeamEvent::Key);
+        auto down = std::find_if(all.begin(), all.end(), [&](const SeamEvent& e) { return e.a == k.vk && e.flag; });
         ASSERT_NE(down, all.end()) << k.keys[0];
         EXPECT_EQ(down->b != 0, k.shift) << k.keys[0];
         EXPECT_EQ(down->window, FakeHandle(1));
     }
 
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     oglw::test::MoveMouse(Dpy(), 250, 130);
     ASSERT_TRUE(PumpUntil([&] {
-        auto m = Of(Event::Motion);
+        auto m = Of(SeamEvent::Motion);
         return !m.empty() && m.back().a == 50 && m.back().b == 30 && m.back().flag;
     }));
     oglw::test::Click(Dpy(), 3);
-    ASSERT_TRUE(PumpUntil([&] { return Of(Event::Button).size() >= 2; }));
-    EXPECT_EQ(Of(Event::Button)[0].a, 1);  // right
-    EXPECT_TRUE(Of(Event::Button)[0].flag);
-    EXPECT_EQ(Of(Event::Button)[0].b, 50);
+    ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Button).size() >= 2; }));
+    EXPECT_EQ(Of(SeamEvent::Button)[0].a, 1);  // right
+    EXPECT_TRUE(Of(SeamEvent::Button)[0].flag);
+    EXPECT_EQ(Of(SeamEvent::Button)[0].b, 50);
     oglw::test::MoveMouse(Dpy(), 700, 600);
     ASSERT_TRUE(PumpUntil([&] {
-        auto m = Of(Event::Motion);
+        auto m = Of(SeamEvent::Motion);
         return !m.empty() && !m.back().flag;
     }));
 
     // A disabled window (the owner of a modal box) takes no input.
     B().set_window_enabled(w, false);
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     SendDeleteWindow();
     oglw::test::MoveMouse(Dpy(), 250, 130);
     XSync(view_, False);
     PumpUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(Has(Event::Close));
-    EXPECT_FALSE(Has(Event::Motion));
+    EXPECT_FALSE(Has(SeamEvent::Close));
+    EXPECT_FALSE(Has(SeamEvent::Motion));
     B().set_window_enabled(w, true);
     SendDeleteWindow();
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Close); }));
-    EXPECT_EQ(Of(Event::Close)[0].window, FakeHandle(1));
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Close); }));
+    EXPECT_EQ(Of(SeamEvent::Close)[0].window, FakeHandle(1));
 }
 
 // With no manager there is no icon to come back from: a minimised window
@@ -399,7 +400,7 @@ TEST_F(X11Backend, MinimiseWithoutAManagerLowersTheWindowAndTheFocusBringsItBack
     NativeWindow* w = MakeWindow(RECT{0, 0, 120, 90});
     B().focus_window(w);
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
     const std::string ours = std::to_string(TopWindow()), theirs = std::to_string(other);
     ASSERT_TRUE(oglw::test::StackedBelow(Dpy(), theirs, ours));
 
@@ -410,21 +411,21 @@ TEST_F(X11Backend, MinimiseWithoutAManagerLowersTheWindowAndTheFocusBringsItBack
     ASSERT_TRUE(PumpUntil([&] {
         XWindowAttributes a{};
         return XGetWindowAttributes(view_, TopWindow(), &a) && a.map_state == IsViewable &&
-               oglw::test::StackedBelow(Dpy(), ours, theirs) && !Of(Event::Focus).back().flag;
+               oglw::test::StackedBelow(Dpy(), ours, theirs) && !Of(SeamEvent::Focus).back().flag;
     }));
     // Everything the server had queued for the backend by now is handled.
     XSync(oglw::plat::x11::Conn().display, False);
     B().poll_events();
-    EXPECT_FALSE(Has(Event::Iconified)) << "the backend's own minimising was reported back as a restore";
+    EXPECT_FALSE(Has(SeamEvent::Iconified)) << "the backend's own minimising was reported back as a restore";
 
-    oglw::x11test::ClearEvents();
+    oglw::test::ClearSeamEvents();
     XSetInputFocus(view_, TopWindow(), RevertToParent, CurrentTime);
     XSync(view_, False);
-    ASSERT_TRUE(PumpUntil([&] { return Has(Event::Focus); }));
-    std::vector<Event> iconified = Of(Event::Iconified);
+    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
+    std::vector<SeamEvent> iconified = Of(SeamEvent::Iconified);
     ASSERT_EQ(iconified.size(), 1u);
     EXPECT_FALSE(iconified[0].flag);
-    EXPECT_TRUE(Of(Event::Focus)[0].flag);
+    EXPECT_TRUE(Of(SeamEvent::Focus)[0].flag);
     // The restore the core then asks for brings it to the top.
     B().restore_window(w);
     EXPECT_TRUE(PumpUntil([&] { return oglw::test::StackedBelow(Dpy(), theirs, ours); }));
@@ -466,12 +467,12 @@ TEST_F(X11Backend, ScreenSaverWaitsForTheProgramsAnswer) {
         bool allow;
     } cases[] = {{false}, {true}};
     for (const Case& c : cases) {
-        oglw::x11test::SetScreenSaverAnswer(c.allow);
-        oglw::x11test::ClearEvents();
+        oglw::test::SetScreenSaverAnswer(c.allow);
+        oglw::test::ClearSeamEvents();
         XResetScreenSaver(view_);
         XSync(view_, False);
-        ASSERT_TRUE(PumpUntil([&] { return Has(Event::Saver); })) << c.allow;
-        EXPECT_EQ(Of(Event::Saver)[0].a, SC_SCREENSAVE);
+        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Saver); })) << c.allow;
+        EXPECT_EQ(Of(SeamEvent::Saver)[0].a, SC_SCREENSAVE);
         // Past the timeout: the saver runs only when the program let it.
         PumpUntil(saverOn, 4500ms);
         EXPECT_EQ(saverOn(), c.allow) << c.allow;

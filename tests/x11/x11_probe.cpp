@@ -2,7 +2,7 @@
 // it connects, says "ready" and waits for events until the process ends.
 #include <cstdio>
 
-#include "platform/backend.h"
+#include "backend.h"
 
 int main() {
     const auto& backend = oglw::plat::X11Backend();
