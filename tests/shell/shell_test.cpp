@@ -103,7 +103,11 @@ int Find(const std::vector<std::string>& log, const std::string& call, int from 
 
 class Shell : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartOver(); }
+
+    // A fresh desktop and a shell at its start-up values, with the call log
+    // on: each test starts so, and each case of a table too.
+    void StartOver() {
         hl::Install();
         hl::Reset();
         app = TestApp{};
@@ -214,7 +218,7 @@ TEST_F(Shell, SampleCountsComeDownUntilTheDriverHasAFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        StartOver();
         hl::SetGLSampleCounts(c.driverSamples);
         Run(c.choice);
         EXPECT_EQ(app.updates, 3);
@@ -248,7 +252,7 @@ TEST_F(Shell, ADesktopSmallerThanTheWindowClampsItButNotTheProjection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        StartOver();
         hl::SetDesktopSize(640, 480);
         RECT windowRect{};
         GLint viewport[4] = {};
@@ -279,7 +283,7 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        SetUp();
+        StartOver();
         hl::SetDialogUnavailable(true);
         hl::QueueMessageBoxAnswer(c.answer);
         RunApplication();
@@ -323,7 +327,7 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        SetUp();
+        StartOver();
         hl::FailNthCall(c.call, 1);
         std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
         ASSERT_NE(FrameworkState.errorText, nullptr);
