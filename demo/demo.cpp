@@ -17,6 +17,7 @@ static const int32_t kPaddleRow = 550;
 static const int32_t kTextureSize = 128;
 static const uint32_t kMagenta = 0xFF00FF;
 static const char kBanner[] = "COLLISION KVAX";
+static const uint32_t kBannerLength = sizeof(kBanner) - 1;  // its 14 characters, without the NUL
 
 DemoState demo = InitialDemoState;
 
@@ -101,7 +102,7 @@ void DemoRender() {
         // The banner's raster position must lie inside the overlay's depth range.
         glTranslatef(0.0f, 0.0f, -1.0f);
         glColor4f(1.0f, 0.8f, 0.2f, 0.0f);
-        DrawTextAt(10.0f, 502.0f, demo.bannerFont, kBanner, 14);
+        DrawTextAt(10.0f, 502.0f, demo.bannerFont, kBanner, kBannerLength);
     }
     EndOverlay2D();
 }

@@ -28,9 +28,17 @@ QueueState& Queue() {
     return state;
 }
 
+// The window filter of PeekMessageA and GetMessageA that takes only the
+// messages posted to no window (PostThreadMessage's, WM_QUIT of PostQuitMessage).
+HWND ThreadMessagesOnly() {
+    return reinterpret_cast<HWND>(-1);
+}
+
+// Whether a message for `target` passes the window filter of PeekMessageA
+// and GetMessageA: null takes all, ThreadMessagesOnly() the windowless ones.
 bool InFilter(HWND target, HWND filter) {
     if (!filter) return true;
-    if (filter == reinterpret_cast<HWND>(-1)) return target == nullptr;
+    if (filter == ThreadMessagesOnly()) return target == nullptr;
     return target == filter;
 }
 
@@ -194,7 +202,7 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
 }
 
 BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
-    if (!msg || (window && window != reinterpret_cast<HWND>(-1) && !FindWindowObject(window))) {
+    if (!msg || (window && window != ThreadMessagesOnly() && !FindWindowObject(window))) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
     }
