@@ -21,8 +21,6 @@
 namespace oglw::plat::wayland {
 namespace {
 
-Connection gConn;
-
 template <class T>
 T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered, uint32_t wanted) {
     return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
@@ -34,7 +32,7 @@ void OnPing(void*, xdg_wm_base* base, uint32_t serial) {
 const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
 Output* FindOutput(wl_output* output) {
-    for (Output& o : gConn.outputs)
+    for (Output& o : Conn().outputs)
         if (o.output == output) return &o;
     return nullptr;
 }
@@ -63,7 +61,7 @@ const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOu
                                             OnOutputScale,    OnOutputName, OnOutputDescription};
 
 void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
-    Connection& c = gConn;
+    Connection& c = Conn();
     const std::string_view is(interface);
     if (is == wl_compositor_interface.name) {
         c.compositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
@@ -99,7 +97,7 @@ void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
 }
 
 void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
-    Connection& c = gConn;
+    Connection& c = Conn();
     if (name == c.seatName) {
         ReleaseSeat();
         return;
@@ -113,13 +111,13 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 bool OpenWakePipe() {
-    if (pipe2(gConn.wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
-    gConn.wakePipe[0] = gConn.wakePipe[1] = -1;
+    if (pipe2(Conn().wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
+    Conn().wakePipe[0] = Conn().wakePipe[1] = -1;
     return false;
 }
 
 void CloseWakePipe() {
-    for (int& fd : gConn.wakePipe) {
+    for (int& fd : Conn().wakePipe) {
         if (fd >= 0) close(fd);
         fd = -1;
     }
@@ -127,13 +125,13 @@ void CloseWakePipe() {
 
 void DrainWakePipe() {
     char buffer[64];
-    while (read(gConn.wakePipe[0], buffer, sizeof(buffer)) > 0) {
+    while (read(Conn().wakePipe[0], buffer, sizeof(buffer)) > 0) {
     }
 }
 
 // What went wrong, for the one line the program ends with.
 std::string Failure() {
-    wl_display* d = gConn.display;
+    wl_display* d = Conn().display;
     const int error = d ? wl_display_get_error(d) : 0;
     if (error == EPROTO) {
         const wl_interface* interface = nullptr;
@@ -154,22 +152,23 @@ void Destroy(T*& proxy, F destroy) {
 
 }  // namespace
 
-Connection& Conn() {
-    return gConn;
+State& S() {
+    static State* const state = new State;
+    return *state;
 }
 
 bool Connected() {
-    return gConn.display && !gConn.lost;
+    return Conn().display && !Conn().lost;
 }
 
 [[noreturn]] void Lost() {
     const std::string why = Failure();
-    gConn.lost = true;
+    Conn().lost = true;
     InputDisplayLost(why.c_str());
 }
 
 const Output* PrimaryOutput() {
-    for (const Output& o : gConn.outputs)
+    for (const Output& o : Conn().outputs)
         if (o.width > 0 && o.height > 0) return &o;
     return nullptr;
 }
@@ -180,20 +179,20 @@ SurfaceRole* RoleOf(wl_surface* surface) {
 
 void Flush() {
     if (!Connected()) return;
-    if (wl_display_flush(gConn.display) < 0 && errno != EAGAIN) Lost();
+    if (wl_display_flush(Conn().display) < 0 && errno != EAGAIN) Lost();
 }
 
 bool ReadEvents(int timeoutMs) {
-    wl_display* d = gConn.display;
+    wl_display* d = Conn().display;
     if (!Connected()) return false;
     // Prepared on a queue that never holds events, so reading never waits
     // for anyone's queue to be dispatched first.
-    if (wl_display_prepare_read_queue(d, gConn.readQueue) != 0) return true;
+    if (wl_display_prepare_read_queue(d, Conn().readQueue) != 0) return true;
     if (wl_display_flush(d) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(d);
         return false;
     }
-    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {gConn.wakePipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {Conn().wakePipe[0], POLLIN, 0}};
     int ready;
     while ((ready = poll(fds, 2, timeoutMs)) < 0 && errno == EINTR) {
     }
@@ -204,24 +203,24 @@ bool ReadEvents(int timeoutMs) {
 }
 
 bool Init() {
-    if (gConn.display) return !gConn.lost;
+    if (Conn().display) return !Conn().lost;
     wl_display* d = wl_display_connect(nullptr);
     if (!d) return false;
-    gConn.display = d;
+    Conn().display = d;
     if (!OpenWakePipe()) {
         Terminate();
         return false;
     }
-    gConn.inputQueue = wl_display_create_queue(d);
-    gConn.frameQueue = wl_display_create_queue(d);
-    gConn.readQueue = wl_display_create_queue(d);
-    gConn.registry = wl_display_get_registry(d);
-    wl_registry_add_listener(gConn.registry, &kRegistryListener, nullptr);
+    Conn().inputQueue = wl_display_create_queue(d);
+    Conn().frameQueue = wl_display_create_queue(d);
+    Conn().readQueue = wl_display_create_queue(d);
+    Conn().registry = wl_display_get_registry(d);
+    wl_registry_add_listener(Conn().registry, &kRegistryListener, nullptr);
     // The first round binds the globals, the second brings their first
     // events: the outputs' modes, the seat's devices.
-    if (wl_display_roundtrip(d) < 0 || wl_display_roundtrip(d) < 0 || !gConn.compositor || !gConn.shm ||
-        !gConn.wmBase) {
-        if (!gConn.wmBase) std::fprintf(stderr, "oglw: the compositor offers no xdg-shell\n");
+    if (wl_display_roundtrip(d) < 0 || wl_display_roundtrip(d) < 0 || !Conn().compositor || !Conn().shm ||
+        !Conn().wmBase) {
+        if (!Conn().wmBase) std::fprintf(stderr, "oglw: the compositor offers no xdg-shell\n");
         Terminate();
         return false;
     }
@@ -231,11 +230,11 @@ bool Init() {
 void ReleaseAtExit() {
     // Nothing of ours outlives the connection: the emulated mode was never
     // the desktop's, and the idle inhibitors end with it.
-    if (Connected()) wl_display_flush(gConn.display);
+    if (Connected()) wl_display_flush(Conn().display);
 }
 
 void Terminate() {
-    Connection& c = gConn;
+    Connection& c = Conn();
     if (!c.display) return;
     if (!c.lost) {
         DestroyAllWindows();

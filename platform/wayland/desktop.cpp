@@ -25,12 +25,6 @@ constexpr Size kEmulatedSizes[] = {
     {1920, 1080}, {1920, 1200}, {2560, 1440}, {2560, 1600}, {3840, 2160},
 };
 
-struct Emulation {
-    bool active = false;
-    DisplayMode mode;
-};
-Emulation gEmulation;
-
 // The output's mode in the units windows are measured in.
 DisplayMode NativeMode() {
     DisplayMode mode;
@@ -68,7 +62,7 @@ void FrameMetrics(int* dlgFrameX, int* dlgFrameY, int* caption) {
 
 bool CurrentMode(DisplayMode* mode) {
     if (!mode) return false;
-    *mode = gEmulation.active ? gEmulation.mode : NativeMode();
+    *mode = S().emulation.active ? S().emulation.mode : NativeMode();
     return true;
 }
 
@@ -104,14 +98,14 @@ bool SetMode(const DisplayMode& wanted) {
     const bool emulate = wanted.width != native.width || wanted.height != native.height;
     DisplayMode now;
     CurrentMode(&now);
-    gEmulation.active = emulate;
-    gEmulation.mode = emulate ? DisplayMode{wanted.width, wanted.height, 32, native.refreshHz} : DisplayMode{};
+    S().emulation.active = emulate;
+    S().emulation.mode = emulate ? DisplayMode{wanted.width, wanted.height, 32, native.refreshHz} : DisplayMode{};
     if (now.width != wanted.width || now.height != wanted.height) ScreenChanged();
     return true;
 }
 
 void ForgetEmulatedMode() {
-    gEmulation = Emulation{};
+    S().emulation = Emulation{};
 }
 
 }  // namespace oglw::plat::wayland

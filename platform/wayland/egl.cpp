@@ -37,28 +37,9 @@ struct Context {
 
 namespace {
 
-struct Egl {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    bool started = false;
-    std::vector<std::pair<EGLConfig, GLConfig>> configs;
-    Toplevel* currentWindow = nullptr;
-    Context* currentContext = nullptr;
-};
-
-Egl& E() {
-    // Never destroyed: the exit-time teardown still uses it.
-    static auto* egl = new Egl;
-    return *egl;
-}
-
-std::vector<Context*>& Contexts() {
-    static auto* contexts = new std::vector<Context*>;
-    return *contexts;
-}
-
 int Attrib(EGLConfig config, EGLint name) {
     EGLint value = 0;
-    eglGetConfigAttrib(E().display, config, name, &value);
+    eglGetConfigAttrib(S().egl.display, config, name, &value);
     return value;
 }
 
@@ -91,7 +72,7 @@ auto Key(const GLConfig& g) {
 }
 
 bool Start() {
-    Egl& e = E();
+    EglState& e = S().egl;
     if (e.started) return e.display != EGL_NO_DISPLAY;
     if (!Connected()) return false;
     e.started = true;
@@ -117,7 +98,7 @@ bool Start() {
 }
 
 EGLConfig FindConfig(int id) {
-    for (auto& [egl, g] : E().configs)
+    for (auto& [egl, g] : S().egl.configs)
         if (g.id == id) return egl;
     return nullptr;
 }
@@ -206,7 +187,7 @@ void MakeAlphaOpaque() {
 
 int GLConfigs(GLConfig* configs, int capacity) {
     if (!Start()) return 0;
-    const auto& all = E().configs;
+    const auto& all = S().egl.configs;
     for (int i = 0; i < (int)all.size() && i < capacity && configs; ++i) configs[i] = all[(size_t)i].second;
     return (int)all.size();
 }
@@ -218,7 +199,7 @@ bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     if (!egl) return false;
     w->eglWindow = wl_egl_window_create(w->surface, w->bufferWidth, w->bufferHeight);
     if (!w->eglWindow) return false;
-    w->eglSurface = eglCreateWindowSurface(E().display, egl, (EGLNativeWindowType)w->eglWindow, nullptr);
+    w->eglSurface = eglCreateWindowSurface(S().egl.display, egl, (EGLNativeWindowType)w->eglWindow, nullptr);
     if (w->eglSurface == EGL_NO_SURFACE) {
         wl_egl_window_destroy(w->eglWindow);
         w->eglWindow = nullptr;
@@ -234,7 +215,7 @@ void ResizeWindowGL(Toplevel* w) {
 }
 
 void ReleaseWindowGL(Toplevel* w) {
-    Egl& e = E();
+    EglState& e = S().egl;
     DropFrameCallback(w);
     if (w->eglSurface != EGL_NO_SURFACE) {
         if (e.currentWindow == w) {
@@ -255,17 +236,17 @@ Context* CreateContext(Toplevel*, const GLConfig& config) {
     if (!egl) return nullptr;
     const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     eglBindAPI(EGL_OPENGL_API);
-    EGLContext context = eglCreateContext(E().display, egl, EGL_NO_CONTEXT, attribs);
+    EGLContext context = eglCreateContext(S().egl.display, egl, EGL_NO_CONTEXT, attribs);
     if (context == EGL_NO_CONTEXT) return nullptr;
     auto* c = new Context{context, config.id};
-    Contexts().push_back(c);
+    S().egl.contexts.push_back(c);
     return c;
 }
 
 void DestroyContext(Context* c) {
     if (!c) return;
-    Egl& e = E();
-    auto& all = Contexts();
+    EglState& e = S().egl;
+    auto& all = S().egl.contexts;
     all.erase(std::remove(all.begin(), all.end(), c), all.end());
     if (Connected() && e.display != EGL_NO_DISPLAY) {
         if (e.currentContext == c) {
@@ -279,7 +260,7 @@ void DestroyContext(Context* c) {
 }
 
 bool MakeCurrent(Toplevel* w, Context* c) {
-    Egl& e = E();
+    EglState& e = S().egl;
     if (!Connected() || e.display == EGL_NO_DISPLAY) return false;
     if (!w && !c) {
         eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -296,7 +277,7 @@ bool MakeCurrent(Toplevel* w, Context* c) {
 }
 
 void SwapBuffers(Toplevel* w) {
-    Egl& e = E();
+    EglState& e = S().egl;
     if (!Connected() || !WindowAlive(w) || w->eglSurface == EGL_NO_SURFACE) return;
     // Until the compositor has configured the shown window, no buffer may
     // be attached; a hidden window shows none.
@@ -330,17 +311,17 @@ void* GLProcAddress(const char* name) {
 // Only an explicit terminate gets here: at exit nothing is released, so the
 // driver stays loaded while its own exit handlers run.
 void ReleaseGL() {
-    Egl& e = E();
+    EglState& e = S().egl;
     if (e.display != EGL_NO_DISPLAY && Connected()) {
         eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        for (Context* c : Contexts()) {
+        for (Context* c : S().egl.contexts) {
             eglDestroyContext(e.display, c->context);
             delete c;
         }
         // The EGL display belongs to the connection about to close.
         eglTerminate(e.display);
     }
-    Contexts().clear();
+    S().egl.contexts.clear();
     e.display = EGL_NO_DISPLAY;
     e.started = false;
     e.configs.clear();

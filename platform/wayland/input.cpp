@@ -19,67 +19,27 @@
 #include <cstdlib>
 #include <vector>
 
-#include "keymap.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "wayland.h"
 
 namespace oglw::plat::wayland {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Seat {
-    wl_pointer* pointer = nullptr;
-    wl_keyboard* keyboard = nullptr;
-    zwp_relative_pointer_v1* relative = nullptr;
-    uint32_t version = 0;
-
-    // The pointer: the surface it is over and where, in surface coordinates.
-    wl_surface* pointerSurface = nullptr;
-    double pointerX = 0, pointerY = 0;
-    uint32_t enterSerial = 0;
-    double remainder[2] = {0, 0};  // sub-count motion carried to the next event
-    double wheelRemainder = 0;
-    bool discreteThisFrame = false;
-
-    Keymap keymap;
-    Toplevel* keyboardWindow = nullptr;
-    std::vector<int> heldDik;  // DirectInput codes reported down
-
-    // Key repeat of window keys, as the compositor's settings give it.
-    int repeatRate = 25, repeatDelayMs = 600;
-    xkb_keycode_t repeatKey = 0;
-    Clock::time_point nextRepeat{};
-
-    uint32_t lastSerial = 0;
-
-    bool cursorHidden = false;
-    wl_cursor_theme* cursorTheme = nullptr;
-    wl_surface* cursorSurface = nullptr;
-
-    bool direct = false;
-    std::vector<std::function<void()>> deferred;
-};
-
-Seat& S() {
-    // Never destroyed: the exit-time teardown still uses it.
-    static auto* seat = new Seat;
-    return *seat;
-}
+using Clock = Seat::Clock;
 
 // A window event happens now when the loop is handling window events, and
 // waits for it when only raw input is being read.
 void WindowEvent(std::function<void()> fn) {
-    if (S().direct)
+    if (S().seat.direct)
         fn();
     else
-        S().deferred.push_back(std::move(fn));
+        S().seat.deferred.push_back(std::move(fn));
 }
 
 // -- cursor ------------------------------------------------------------------
 
 wl_cursor* ArrowCursor() {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (!s.cursorTheme) {
         const char* size = std::getenv("XCURSOR_SIZE");
         const int pixels = size && std::atoi(size) > 0 ? std::atoi(size) : 24;
@@ -93,7 +53,7 @@ wl_cursor* ArrowCursor() {
 // The pointer's image over our surfaces: none while the program hides the
 // cursor, the theme's arrow otherwise. It must be set again on every entry.
 void ApplyCursor() {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (!s.pointer || !s.pointerSurface) return;
     if (s.cursorHidden) {
         wl_pointer_set_cursor(s.pointer, s.enterSerial, nullptr, 0, 0);
@@ -132,7 +92,7 @@ int ButtonIndex(uint32_t button) {
 // Where the pointer is in its window's client area; false when it is not
 // over a window's client area or the combo's list.
 bool PointerInClient(Toplevel** window, int* x, int* y) {
-    Seat& s = S();
+    Seat& s = S().seat;
     SurfaceRole* role = RoleOf(s.pointerSurface);
     if (!role || !WindowAlive(role->window)) return false;
     *window = role->window;
@@ -144,7 +104,7 @@ bool PointerInClient(Toplevel** window, int* x, int* y) {
 }
 
 void ReportPointerMotion() {
-    Seat& s = S();
+    Seat& s = S().seat;
     SurfaceRole* role = RoleOf(s.pointerSurface);
     if (!role) return;
     Toplevel* w = nullptr;
@@ -162,7 +122,7 @@ void ReportPointerMotion() {
 }
 
 void OnPointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (!RoleOf(surface)) return;  // not one of ours (a cursor, another library's)
     s.pointerSurface = surface;
     s.enterSerial = serial;
@@ -173,7 +133,7 @@ void OnPointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl
 }
 
 void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
-    Seat& s = S();
+    Seat& s = S().seat;
     SurfaceRole* role = RoleOf(surface);
     if (surface == s.pointerSurface) s.pointerSurface = nullptr;
     if (!role || !WindowAlive(role->window)) return;
@@ -191,7 +151,7 @@ void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
 }
 
 void OnPointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-    Seat& s = S();
+    Seat& s = S().seat;
     const double nx = wl_fixed_to_double(x), ny = wl_fixed_to_double(y);
     // Without the relative-pointer protocol, motion inside our surfaces is
     // the best measure of the mouse there is.
@@ -205,7 +165,7 @@ void OnPointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
 }
 
 void OnPointerButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
-    Seat& s = S();
+    Seat& s = S().seat;
     s.lastSerial = serial;
     const int index = ButtonIndex(button);
     if (index < 0 || !s.pointerSurface) return;
@@ -232,7 +192,7 @@ void OnPointerButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t but
 // otherwise the usual 10 units of a continuous axis per notch. Wayland's
 // positive values scroll down; DirectInput's wheel counts up.
 void OnPointerAxis(void*, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || s.discreteThisFrame || !s.pointerSurface) return;
     s.wheelRemainder += wl_fixed_to_double(value) / 10.0;
     const int notches = (int)std::trunc(s.wheelRemainder);
@@ -241,13 +201,13 @@ void OnPointerAxis(void*, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value
 }
 
 void OnPointerFrame(void*, wl_pointer*) {
-    S().discreteThisFrame = false;
+    S().seat.discreteThisFrame = false;
 }
 void OnPointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnPointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 
 void OnPointerAxisDiscrete(void*, wl_pointer*, uint32_t axis, int32_t discrete) {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !s.pointerSurface) return;
     // The axis event of the same frame comes after this one and is skipped.
     s.discreteThisFrame = true;
@@ -264,7 +224,7 @@ const wl_pointer_listener kPointerListener = {
 
 void OnRelativeMotion(void*, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t, wl_fixed_t, wl_fixed_t dxUnaccel,
                       wl_fixed_t dyUnaccel) {
-    Seat& s = S();
+    Seat& s = S().seat;
     const double delta[2] = {wl_fixed_to_double(dxUnaccel), wl_fixed_to_double(dyUnaccel)};
     int counts[2];
     for (int axis = 0; axis < 2; ++axis) {
@@ -280,14 +240,14 @@ const zwp_relative_pointer_v1_listener kRelativeListener = {OnRelativeMotion};
 // -- keyboard --------------------------------------------------------------------
 
 void ReleaseHeldKeys() {
-    Seat& s = S();
+    Seat& s = S().seat;
     for (int dik : std::vector<int>(s.heldDik)) InputRawKey(dik, false);
     s.heldDik.clear();
     s.repeatKey = 0;
 }
 
 void RawKey(xkb_keycode_t keycode, bool down) {
-    Seat& s = S();
+    Seat& s = S().seat;
     const int dik = s.keymap.DirectInputCode(keycode);
     if (!dik) return;
     auto held = std::find(s.heldDik.begin(), s.heldDik.end(), dik);
@@ -297,7 +257,7 @@ void RawKey(xkb_keycode_t keycode, bool down) {
 }
 
 void WindowKey(xkb_keycode_t keycode, bool down) {
-    Seat& s = S();
+    Seat& s = S().seat;
     Toplevel* w = s.keyboardWindow;
     if (!WindowAlive(w) || !w->enabled) return;
     const int vk = s.keymap.VirtualKey(keycode);
@@ -315,12 +275,12 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
-    S().keymap.Load(static_cast<const char*>(text));
+    S().seat.keymap.Load(static_cast<const char*>(text));
     munmap(text, size);
 }
 
 void OnKeyboardEnter(void*, wl_keyboard*, uint32_t serial, wl_surface* surface, wl_array* keys) {
-    Seat& s = S();
+    Seat& s = S().seat;
     SurfaceRole* role = RoleOf(surface);
     if (!role) return;
     s.lastSerial = serial;
@@ -331,7 +291,7 @@ void OnKeyboardEnter(void*, wl_keyboard*, uint32_t serial, wl_surface* surface, 
 }
 
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t serial, wl_surface*) {
-    Seat& s = S();
+    Seat& s = S().seat;
     s.lastSerial = serial;
     s.keyboardWindow = nullptr;
     // Releases happen where the focus went: ours are released here.
@@ -339,7 +299,7 @@ void OnKeyboardLeave(void*, wl_keyboard*, uint32_t serial, wl_surface*) {
 }
 
 void OnKey(void*, wl_keyboard*, uint32_t serial, uint32_t, uint32_t key, uint32_t state) {
-    Seat& s = S();
+    Seat& s = S().seat;
     s.lastSerial = serial;
     const xkb_keycode_t keycode = key + 8;
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
@@ -355,13 +315,13 @@ void OnKey(void*, wl_keyboard*, uint32_t serial, uint32_t, uint32_t key, uint32_
 
 void OnModifiers(void*, wl_keyboard*, uint32_t serial, uint32_t depressed, uint32_t latched, uint32_t locked,
                  uint32_t group) {
-    S().lastSerial = serial;
-    S().keymap.UpdateModifiers(depressed, latched, locked, group);
+    S().seat.lastSerial = serial;
+    S().seat.keymap.UpdateModifiers(depressed, latched, locked, group);
 }
 
 void OnRepeatInfo(void*, wl_keyboard*, int32_t rate, int32_t delay) {
-    S().repeatRate = std::max(0, rate);
-    S().repeatDelayMs = std::max(0, delay);
+    S().seat.repeatRate = std::max(0, rate);
+    S().seat.repeatDelayMs = std::max(0, delay);
 }
 
 const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
@@ -378,7 +338,7 @@ T* OnInputQueue(T* proxy) {
 }
 
 void DropPointer() {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (s.relative) zwp_relative_pointer_v1_destroy(s.relative);
     s.relative = nullptr;
     if (s.pointer) {
@@ -392,7 +352,7 @@ void DropPointer() {
 }
 
 void DropKeyboard() {
-    Seat& s = S();
+    Seat& s = S().seat;
     ReleaseHeldKeys();
     if (s.keyboard) {
         if (s.version >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
@@ -405,7 +365,7 @@ void DropKeyboard() {
 }
 
 void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
-    Seat& s = S();
+    Seat& s = S().seat;
     Connection& c = Conn();
     const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
     const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
@@ -436,7 +396,7 @@ const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
 
 void BindSeat(wl_registry* registry, uint32_t name, uint32_t version) {
     Connection& c = Conn();
-    Seat& s = S();
+    Seat& s = S().seat;
     s.version = std::min(version, 5u);
     c.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, s.version));
     c.seatName = name;
@@ -445,7 +405,7 @@ void BindSeat(wl_registry* registry, uint32_t name, uint32_t version) {
 
 void ReleaseSeat() {
     Connection& c = Conn();
-    Seat& s = S();
+    Seat& s = S().seat;
     DropPointer();
     DropKeyboard();
     if (s.cursorSurface) wl_surface_destroy(s.cursorSurface);
@@ -465,14 +425,14 @@ void ReleaseSeat() {
 }
 
 void SetCursorVisible(bool visible) {
-    S().cursorHidden = !visible;
+    S().seat.cursorHidden = !visible;
     if (!Connected()) return;
     ApplyCursor();
     Flush();
 }
 
 void ForgetWindowInput(Toplevel* w) {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (s.keyboardWindow == w) {
         s.keyboardWindow = nullptr;
         s.repeatKey = 0;
@@ -481,19 +441,19 @@ void ForgetWindowInput(Toplevel* w) {
 }
 
 void ForgetSurfaceInput(wl_surface* surface) {
-    if (S().pointerSurface == surface) S().pointerSurface = nullptr;
+    if (S().seat.pointerSurface == surface) S().seat.pointerSurface = nullptr;
 }
 
 void SetWindowInputDirect(bool direct) {
-    S().direct = direct;
+    S().seat.direct = direct;
 }
 
 bool DeferredWindowInputPending() {
-    return !S().deferred.empty();
+    return !S().seat.deferred.empty();
 }
 
 void RunDeferredWindowInput() {
-    Seat& s = S();
+    Seat& s = S().seat;
     while (!s.deferred.empty()) {
         std::vector<std::function<void()>> due;
         due.swap(s.deferred);
@@ -502,14 +462,14 @@ void RunDeferredWindowInput() {
 }
 
 int NextKeyRepeatMs() {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (!s.repeatKey || !s.keyboardWindow) return -1;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(s.nextRepeat - Clock::now()).count();
     return (int)std::clamp<long long>(left, 0, 1000);
 }
 
 void RepeatKeys() {
-    Seat& s = S();
+    Seat& s = S().seat;
     if (!s.repeatKey || !s.keyboardWindow || s.repeatRate <= 0) return;
     const auto now = Clock::now();
     const auto period = std::chrono::microseconds(1000000 / s.repeatRate);
@@ -524,7 +484,7 @@ void RepeatKeys() {
 }
 
 uint32_t LastInputSerial() {
-    return S().lastSerial;
+    return S().seat.lastSerial;
 }
 
 }  // namespace oglw::plat::wayland

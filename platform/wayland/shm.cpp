@@ -21,7 +21,7 @@ int FcWeight(int weight) {
 // The cairo face fontconfig gives for a face name, pixel size and weight,
 // kept for the process: the same few are asked for again and again.
 cairo_font_face_t* FontFace(const std::string& face, int pixelHeight, int weight) {
-    static auto* faces = new std::map<std::string, cairo_font_face_t*>;
+    auto* faces = &S().fontFaces;
     const std::string key = face + "/" + std::to_string(pixelHeight) + "/" + std::to_string(FcWeight(weight));
     if (auto found = faces->find(key); found != faces->end()) return found->second;
     FcPattern* pattern = FcPatternCreate();

@@ -1,16 +1,23 @@
 // Internal to the Wayland backend: the connection and its globals, the
-// native window record and the entry points each file of the backend
-// provides to the table in wayland_backend.cpp. Nothing outside
-// platform/wayland/ includes this header.
+// native window record, the backend's one record of state and the entry
+// points each file of the backend provides to the table in
+// wayland_backend.cpp. Nothing outside platform/wayland/ includes this
+// header.
 #pragma once
 
 #include <EGL/egl.h>
+#include <cairo.h>
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "keymap.h"
 
 #include "backend.h"
 #include "shared/slots.h"
@@ -26,6 +33,9 @@ struct zwp_relative_pointer_manager_v1;
 struct zwp_idle_inhibit_manager_v1;
 struct zwp_idle_inhibitor_v1;
 struct xdg_activation_v1;
+struct xdg_activation_token_v1;
+struct zwp_relative_pointer_v1;
+struct wl_cursor_theme;
 struct wl_egl_window;
 
 // The seam's NativeWindow and NativeContext are each backend's own types in
@@ -122,7 +132,92 @@ struct Connection {
     int wakePipe[2] = {-1, -1};
     bool lost = false;  // the compositor went away: no further request
 };
-Connection& Conn();
+
+// EGL on the compositor's display, and the contexts alive, so that
+// terminate can drop what the core left behind (egl.cpp).
+struct EglState {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    bool started = false;
+    std::vector<std::pair<EGLConfig, GLConfig>> configs;
+    Toplevel* currentWindow = nullptr;
+    Context* currentContext = nullptr;
+    std::vector<Context*> contexts;
+};
+
+// The display mode a program set, which the backend emulates (desktop.cpp).
+struct Emulation {
+    bool active = false;
+    DisplayMode mode;
+};
+
+// What a toplevel's configure said, applied at the xdg_surface's configure;
+// and an activation token asked for a window (windows.cpp).
+struct PendingConfigure {
+    int width = 0, height = 0;
+    bool activated = false;
+    bool fullscreen = false;
+};
+struct ActivationRequest {
+    xdg_activation_token_v1* token = nullptr;
+    Toplevel* window = nullptr;
+};
+
+// The seat: its devices, the pointer's and the keyboard's state, key repeat
+// and the cursor (input.cpp).
+struct Seat {
+    using Clock = std::chrono::steady_clock;
+
+    wl_pointer* pointer = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    zwp_relative_pointer_v1* relative = nullptr;
+    uint32_t version = 0;
+
+    // The pointer: the surface it is over and where, in surface coordinates.
+    wl_surface* pointerSurface = nullptr;
+    double pointerX = 0, pointerY = 0;
+    uint32_t enterSerial = 0;
+    double remainder[2] = {0, 0};  // sub-count motion carried to the next event
+    double wheelRemainder = 0;
+    bool discreteThisFrame = false;
+
+    Keymap keymap;
+    Toplevel* keyboardWindow = nullptr;
+    std::vector<int> heldDik;  // DirectInput codes reported down
+
+    // Key repeat of window keys, as the compositor's settings give it.
+    int repeatRate = 25, repeatDelayMs = 600;
+    xkb_keycode_t repeatKey = 0;
+    Clock::time_point nextRepeat{};
+
+    uint32_t lastSerial = 0;
+
+    bool cursorHidden = false;
+    wl_cursor_theme* cursorTheme = nullptr;
+    wl_surface* cursorSurface = nullptr;
+
+    bool direct = false;
+    std::vector<std::function<void()>> deferred;
+};
+
+// Everything the backend keeps, in one record.
+struct State {
+    Connection conn;
+    Emulation emulation;
+    std::vector<Toplevel*> windows;  // in creation order
+    std::vector<std::pair<Toplevel*, PendingConfigure>> pendingConfigures;
+    std::vector<ActivationRequest> activations;
+    Seat seat;
+    EglState egl;
+    // The cairo faces fontconfig gave for a face, size and weight (shm.cpp):
+    // the same few are asked for again and again.
+    std::map<std::string, cairo_font_face_t*> fontFaces;
+};
+// Never destroyed: the exit-time teardown still uses it.
+State& S();
+
+inline Connection& Conn() {
+    return S().conn;
+}
 
 // Whether the connection is up and usable.
 bool Connected();

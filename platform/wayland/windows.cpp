@@ -19,42 +19,15 @@
 namespace oglw::plat::wayland {
 namespace {
 
-std::vector<Toplevel*>& Windows() {
-    // Never destroyed: the exit-time teardown still walks it.
-    static auto* windows = new std::vector<Toplevel*>;
-    return *windows;
-}
-
-// What the toplevel's configure said, applied at the xdg_surface's configure.
-struct PendingConfigure {
-    int width = 0, height = 0;
-    bool activated = false;
-    bool fullscreen = false;
-};
-
-struct ActivationRequest {
-    xdg_activation_token_v1* token = nullptr;
-    Toplevel* window = nullptr;
-};
-std::vector<ActivationRequest>& ActivationRequests() {
-    static auto* requests = new std::vector<ActivationRequest>;
-    return *requests;
-}
-
-std::vector<std::pair<Toplevel*, PendingConfigure>>& Pending() {
-    static auto* pending = new std::vector<std::pair<Toplevel*, PendingConfigure>>;
-    return *pending;
-}
-
 PendingConfigure& PendingFor(Toplevel* w) {
-    for (auto& [window, p] : Pending())
+    for (auto& [window, p] : S().pendingConfigures)
         if (window == w) return p;
-    Pending().emplace_back(w, PendingConfigure{});
-    return Pending().back().second;
+    S().pendingConfigures.emplace_back(w, PendingConfigure{});
+    return S().pendingConfigures.back().second;
 }
 
 void DropPending(Toplevel* w) {
-    auto& all = Pending();
+    auto& all = S().pendingConfigures;
     all.erase(std::remove_if(all.begin(), all.end(), [&](auto& p) { return p.first == w; }), all.end());
 }
 
@@ -234,7 +207,7 @@ void DestroyRole(Toplevel* w) {
 
 void OnActivationToken(void* data, xdg_activation_token_v1* token, const char* name) {
     auto* w = static_cast<Toplevel*>(data);
-    auto& all = ActivationRequests();
+    auto& all = S().activations;
     all.erase(std::remove_if(all.begin(), all.end(), [&](const ActivationRequest& r) { return r.token == token; }),
               all.end());
     xdg_activation_token_v1_destroy(token);
@@ -246,12 +219,12 @@ const xdg_activation_token_v1_listener kTokenListener = {OnActivationToken};
 }  // namespace
 
 bool WindowAlive(const Toplevel* w) {
-    const auto& all = Windows();
+    const auto& all = S().windows;
     return w && std::find(all.begin(), all.end(), w) != all.end();
 }
 
 void ForEachWindow(const std::function<void(Toplevel*)>& fn) {
-    for (Toplevel* w : std::vector<Toplevel*>(Windows()))
+    for (Toplevel* w : std::vector<Toplevel*>(S().windows))
         if (WindowAlive(w)) fn(w);
 }
 
@@ -282,20 +255,20 @@ Toplevel* CreateWindow(const WindowDesc& desc) {
     w->bufferHeight = std::max(1, Height(desc.client));
     w->surfaceWidth = w->bufferWidth;
     w->surfaceHeight = w->bufferHeight;
-    Windows().push_back(w);
+    S().windows.push_back(w);
     return w;
 }
 
 void DestroyWindow(Toplevel* w) {
     if (!WindowAlive(w)) return;
-    auto& all = Windows();
+    auto& all = S().windows;
     all.erase(std::remove(all.begin(), all.end(), w), all.end());
     if (Connected()) {
         ForgetWindowInput(w);
         ForgetPaint(w);
         ReleaseWindowGL(w);
         DestroyRole(w);
-        auto& requests = ActivationRequests();
+        auto& requests = S().activations;
         for (ActivationRequest& r : requests)
             if (r.window == w) xdg_activation_token_v1_set_user_data(r.token, nullptr);
         if (w->viewport) wp_viewport_destroy(w->viewport);
@@ -307,9 +280,9 @@ void DestroyWindow(Toplevel* w) {
 }
 
 void DestroyAllWindows() {
-    while (!Windows().empty()) DestroyWindow(Windows().back());
-    for (ActivationRequest& r : ActivationRequests()) xdg_activation_token_v1_destroy(r.token);
-    ActivationRequests().clear();
+    while (!S().windows.empty()) DestroyWindow(S().windows.back());
+    for (ActivationRequest& r : S().activations) xdg_activation_token_v1_destroy(r.token);
+    S().activations.clear();
 }
 
 void SetWindowTitle(Toplevel* w, const char* title) {
@@ -389,7 +362,7 @@ void FocusWindow(Toplevel* w) {
     if (serial && c.seat) xdg_activation_token_v1_set_serial(token, serial, c.seat);
     xdg_activation_token_v1_set_surface(token, w->surface);
     xdg_activation_token_v1_commit(token);
-    ActivationRequests().push_back({token, w});
+    S().activations.push_back({token, w});
     Flush();
 }
 
