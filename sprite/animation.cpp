@@ -1,3 +1,5 @@
+// Animated sprite sets: cutting frames from sheets, playing animations and
+// switching between them.
 #include "sprite/animation.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Pixel-exact collision of two sprite instances: bounding boxes first, then
+// the collision masks over the overlap.
 #include <algorithm>
 
 #include "sprite/sprite.h"

@@ -1,3 +1,4 @@
+// Glyph fonts: glyphs cut from a picture strip, and text drawn with them.
 #include "sprite/glyph_font.h"
 
 #include <win32.h>

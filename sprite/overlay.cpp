@@ -1,3 +1,4 @@
+// The 2D overlay projection and the textured quad sprites and glyphs are drawn with.
 #include "sprite/overlay.h"
 
 void BeginOverlay2D(float width, float height) {

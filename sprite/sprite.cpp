@@ -1,3 +1,5 @@
+// Sprites and sprite instances: textures and collision masks made from
+// pictures, and drawing an instance where it stands.
 #include "sprite/sprite.h"
 
 #include <win32.h>

@@ -26,6 +26,7 @@ BackendSlot& Slot() {
     return slot;
 }
 
+// At exit: the started backend puts back what would outlive the process.
 void TerminateAtExit() {
     BackendSlot& s = Slot();
     if (s.started && !s.lost) {

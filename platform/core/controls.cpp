@@ -11,6 +11,7 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 namespace {
 
+// The kind of button a BUTTON window of `style` is.
 ControlType ButtonType(DWORD style) {
     switch (style & BS_TYPEMASK) {
         case BS_DEFPUSHBUTTON:
@@ -53,6 +54,9 @@ void Click(HWND window) {
     SendMessageToWindow(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)window);
 }
 
+// What every control does alike: its state goes with the window, text and
+// font are kept, the focus and enabling repaint it. `handled` says whether
+// the message was one of these.
 LRESULT CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
     switch (message) {
@@ -91,6 +95,7 @@ LRESULT CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, b
     }
 }
 
+// Gives a new control its state record, behind its window's userData.
 ControlState* AttachState(HWND window, ControlType type) {
     WindowObject* control = FindWindowObject(window);
     if (control == nullptr) return nullptr;

@@ -109,6 +109,7 @@ LRESULT KeyDown(HWND combo, ControlState* state, WPARAM key, bool alt) {
     return 0;
 }
 
+// CB_INSERTSTRING (and CB_ADDSTRING at the end): the selection moves with its row.
 LRESULT InsertString(HWND combo, ControlState* state, WPARAM wParam, LPARAM lParam) {
     int index = (int)(INT_PTR)wParam;
     if (index == -1) index = Count(*state);

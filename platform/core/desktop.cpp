@@ -34,6 +34,7 @@ std::optional<DisplayMode> CurrentMode() {
     return DisplayMode{uint32_t(w), uint32_t(h), 32, 0};
 }
 
+// The backend's modes, or the current one alone when it lists none.
 std::vector<DisplayMode> Modes() {
     std::vector<DisplayMode> modes;
     if (Backend().display_modes) {
@@ -54,6 +55,7 @@ bool DepthFits(uint32_t have, uint32_t want) {
     return have == 0 || have == want || (want == 32 && have == 24) || (want == 24 && have == 32);
 }
 
+// Whether mode `m` is what `want` asks for; fields it leaves out keep the current mode's.
 bool Fits(const DisplayMode& m, const DEVMODEA& want, const DisplayMode& current) {
     const uint32_t w = (want.dmFields & DM_PELSWIDTH) ? want.dmPelsWidth : current.width;
     const uint32_t h = (want.dmFields & DM_PELSHEIGHT) ? want.dmPelsHeight : current.height;
@@ -83,6 +85,7 @@ bool SetMode(const DisplayMode& mode) {
     return Backend().set_mode && Backend().set_mode(mode);
 }
 
+// Puts back the mode saved before the first change and tells the windows.
 LONG RestoreSavedMode() {
     DesktopState& s = State();
     if (!s.saved) return DISP_CHANGE_SUCCESSFUL;
@@ -98,6 +101,7 @@ void RestoreAtExit() {
     if (!DisplayLost() && State().saved) RestoreSavedMode();
 }
 
+// `m` as EnumDisplaySettingsA reports it (a 24-bit X depth as 32 bits).
 void FillDevMode(const DisplayMode& m, DEVMODEA* out) {
     std::memset(out, 0, sizeof *out);
     out->dmSize = sizeof(DEVMODEA);

@@ -8,6 +8,7 @@
 namespace oglw::plat {
 namespace {
 
+// The paint item of one control in its box, as its state shows it now.
 PaintItem ItemFor(HWND box, const WindowObject& control, const ControlState& state, HWND focus) {
     PaintItem item;
     item.rect = control.rect;

@@ -21,6 +21,7 @@ constexpr int kSystemBaseWidth = 8;
 const char kSystemFace[] = "System";
 const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+// The FreeType face of a font of `face` at cell `height`, as a font object would load it.
 FT_Face LoadFace(const std::string& face, int height, int weight) {
     FontObject font;
     font.face = face;
@@ -30,6 +31,7 @@ FT_Face LoadFace(const std::string& face, int height, int weight) {
     return FontFace(font);
 }
 
+// The width of `text` in whole pixels, from its glyphs' advances.
 int AdvanceWidth(FT_Face face, const std::string& text) {
     long total = 0;
     for (unsigned char c : text) {

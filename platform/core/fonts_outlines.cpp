@@ -126,6 +126,8 @@ struct TessPass {
     std::deque<Point> combined;  // corners GLU makes where contours cross; stable addresses
 };
 
+// One face of a glyph, the contours filled by the tessellator at depth `z`,
+// facing `nz`.
 void FillFace(GLUtesselator* tess, const std::vector<Contour>& contours, GLenum winding, GLdouble z, GLdouble nz) {
     TessPass pass{z, {}};
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, winding);
@@ -142,6 +144,7 @@ void FillFace(GLUtesselator* tess, const std::vector<Contour>& contours, GLenum 
 
 using TessCallback = void (*)();
 
+// The tessellator's output goes straight into the display list being made.
 void InstallCallbacks(GLUtesselator* tess) {
     auto begin = +[](GLenum mode) { glBegin(mode); };
     auto vertex = +[](void* vertex, void* data) {

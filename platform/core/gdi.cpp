@@ -5,6 +5,7 @@
 namespace oglw::plat {
 namespace {
 
+// The one device context of the screen, GetDC(NULL)'s.
 HDC ScreenDC() {
     static DeviceContextObject* screen = nullptr;
     if (!screen) {

@@ -49,6 +49,7 @@ void NotePointer(HWND window, int x, int y, bool inClient) {
     SetLastPointer(POINT{origin.left + x, origin.top + y});
 }
 
+// The MK_* flag of a seam button, 0 for one the messages do not carry.
 WPARAM ButtonFlag(int button) {
     switch (button) {
         case 0:
@@ -62,6 +63,7 @@ WPARAM ButtonFlag(int button) {
     }
 }
 
+// The client-area message of a seam button going down or up; 0 for none.
 UINT ButtonMessage(int button, bool down) {
     switch (button) {
         case 0:

@@ -32,6 +32,7 @@ KernelState& State() {
     return state;
 }
 
+// The Win32 error code that stands for a POSIX errno.
 DWORD ErrorFromErrno(int error) {
     switch (error) {
         case ENOENT:
@@ -56,6 +57,8 @@ int64_t MonotonicNanoseconds() {
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// open(2)'s flags for CreateFileA's access and disposition; `ok` false for
+// a combination Windows refuses.
 int OpenFlags(DWORD access, DWORD disposition, bool* ok) {
     *ok = true;
     int flags = O_CLOEXEC;

@@ -46,6 +46,7 @@ bool InRange(UINT message, UINT low, UINT high) {
     return (low == 0 && high == 0) || (message >= low && message <= high);
 }
 
+// A queued message, stamped with the time and the pointer's last position.
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m{};
     m.hwnd = window;
@@ -75,6 +76,7 @@ void PollBackend() {
     if (Backend().poll_events) Backend().poll_events();
 }
 
+// WM_GETTEXT's copy: as much as fits, NUL-terminated.
 void CopyText(const std::string& text, WPARAM capacity, LPARAM buffer, LRESULT* copied) {
     char* out = reinterpret_cast<char*>(buffer);
     if (!out || capacity == 0) {

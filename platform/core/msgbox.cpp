@@ -42,6 +42,7 @@ struct BoxInfo {
     int escapeAnswer = 0;
 };
 
+// The buttons of a box of `type`, in their order.
 std::vector<Answer> AnswersOf(UINT type) {
     switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL:

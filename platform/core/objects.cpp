@@ -1,3 +1,4 @@
+// The handle table: every handle the layer gives out, by kind.
 #include "objects.h"
 
 #include <unordered_map>

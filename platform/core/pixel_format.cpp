@@ -33,6 +33,8 @@ int Distance(int have, int want) {
 
 using Score = std::array<int, 9>;
 
+// How near config `c` comes to ChoosePixelFormat's request; null when it
+// lacks something the request requires.
 std::optional<Score> ClosestMatchScore(const GLConfig& c, const PIXELFORMATDESCRIPTOR& want) {
     const DWORD f = want.dwFlags;
     if ((f & PFD_DRAW_TO_WINDOW) && !c.drawToWindow) return std::nullopt;
@@ -60,6 +62,8 @@ struct Criterion {
     int have;
 };
 
+// The value of a WGL_ARB_pixel_format attribute for `c`, with its match
+// rule; null for an attribute this layer does not know.
 std::optional<Criterion> Attribute(const GLConfig& c, int name) {
     switch (name) {
         case WGL_DRAW_TO_WINDOW_ARB:

@@ -69,6 +69,7 @@ HWND Successor(const WindowObject& leaving) {
     return nullptr;
 }
 
+// Shows or hides a window, with WM_SHOWWINDOW first, as ShowWindow does.
 void SetVisible(WindowObject& w, bool visible) {
     if (w.visible == visible) return;
     w.visible = visible;

@@ -56,6 +56,7 @@ void Click(HWND box, int x, int y) {
     plat::InputPointerButton(box, 0, false, x, y);
 }
 
+// One scripted action, through the events a real desktop would deliver.
 void Deliver(HWND box, const DialogAction& action) {
     switch (action.kind) {
         case DialogAction::Key:
@@ -99,6 +100,8 @@ bool Unavailable() {
     return State().unavailable;
 }
 
+// A box's loop started: it is noted as shown and takes the next waiting turn
+// (or none); it ended: its turn goes.
 void ModalChanged(HWND box, bool started) {
     ScriptState& state = State();
     if (!started) {
@@ -117,6 +120,8 @@ void ModalChanged(HWND box, bool started) {
     state.running[box] = std::move(turn);
 }
 
+// The box's loop is idle: its turn's next action, or, once they ran out, the
+// box is given up.
 bool DeliverNext(HWND box) {
     ScriptState& state = State();
     auto found = state.running.find(box);

@@ -60,6 +60,7 @@ void OnOutputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone,
                                             OnOutputScale,    OnOutputName, OnOutputDescription};
 
+// The registry announced a global: the ones the backend uses are bound.
 void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     Connection& c = Conn();
     const std::string_view is(interface);
@@ -96,6 +97,7 @@ void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
     }
 }
 
+// A global went: the seat's devices, or an output.
 void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
     Connection& c = Conn();
     if (name == c.seatName) {

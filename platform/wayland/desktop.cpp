@@ -37,6 +37,7 @@ DisplayMode NativeMode() {
     return mode;
 }
 
+// The output's own mode first, then the emulated sizes that fit inside it.
 std::vector<DisplayMode> AllModes() {
     const DisplayMode native = NativeMode();
     std::vector<DisplayMode> modes{native};

@@ -85,6 +85,7 @@ void DrawBox(CairoCanvas& canvas, const RECT& r, bool pressed) {
         paint::Edge(canvas, r, true);
 }
 
+// Draws our frame round `w`: the caption with its title and boxes, and the borders.
 void Draw(Toplevel* w) {
     WindowFrame* f = w->frame;
     const int width = FrameWidth(w), height = FrameHeight(w);
@@ -116,6 +117,7 @@ void Draw(Toplevel* w) {
     buffer->Show(f->surface);
 }
 
+// Gives `w` our frame, a subsurface below it, where it wants one.
 void CreateOwnFrame(Toplevel* w) {
     Connection& c = Conn();
     if (w->frame || !c.subcompositor || !WantsFrame(w)) return;
@@ -130,6 +132,7 @@ void CreateOwnFrame(Toplevel* w) {
     w->frame = f;
 }
 
+// Takes our frame from `w` again.
 void DestroyOwnFrame(Toplevel* w) {
     WindowFrame* f = w->frame;
     if (!f) return;
@@ -141,6 +144,7 @@ void DestroyOwnFrame(Toplevel* w) {
     if (w->xdgSurface) xdg_surface_set_window_geometry(w->xdgSurface, 0, 0, w->bufferWidth, w->bufferHeight);
 }
 
+// The compositor said who draws the frame: it, or we.
 void OnDecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, uint32_t mode) {
     auto* w = static_cast<Toplevel*>(data);
     w->serverFrame = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;

@@ -38,6 +38,7 @@ void WindowEvent(std::function<void()> fn) {
 
 // -- cursor ------------------------------------------------------------------
 
+// The cursor theme's arrow, loaded on first use at the size XCURSOR_SIZE asks.
 wl_cursor* ArrowCursor() {
     Seat& s = S().seat;
     if (!s.cursorTheme) {
@@ -103,6 +104,7 @@ bool PointerInClient(Toplevel** window, int* x, int* y) {
     return role->kind == SurfaceRole::Popup && PopupToClient(role->window, s.pointerX, s.pointerY, x, y);
 }
 
+// Where the pointer is now, to the window (or our frame) it is over.
 void ReportPointerMotion() {
     Seat& s = S().seat;
     SurfaceRole* role = RoleOf(s.pointerSurface);
@@ -121,6 +123,7 @@ void ReportPointerMotion() {
     }
 }
 
+// The pointer came onto one of our surfaces.
 void OnPointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     Seat& s = S().seat;
     if (!RoleOf(surface)) return;  // not one of ours (a cursor, another library's)
@@ -132,6 +135,7 @@ void OnPointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl
     ReportPointerMotion();
 }
 
+// The pointer left one of our surfaces: the window sees it leave its client area.
 void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
     Seat& s = S().seat;
     SurfaceRole* role = RoleOf(surface);
@@ -150,6 +154,8 @@ void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
     }
 }
 
+// The pointer moved over our surface: raw motion where the relative pointer
+// is missing, and the window's WM_MOUSEMOVE.
 void OnPointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     Seat& s = S().seat;
     const double nx = wl_fixed_to_double(x), ny = wl_fixed_to_double(y);
@@ -164,6 +170,7 @@ void OnPointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     ReportPointerMotion();
 }
 
+// A button: raw input always, and a click for the window (or our frame) under the pointer.
 void OnPointerButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
     Seat& s = S().seat;
     s.lastSerial = serial;
@@ -206,6 +213,7 @@ void OnPointerFrame(void*, wl_pointer*) {
 void OnPointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnPointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 
+// The wheel's clicks: whole notches for DirectInput.
 void OnPointerAxisDiscrete(void*, wl_pointer*, uint32_t axis, int32_t discrete) {
     Seat& s = S().seat;
     if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !s.pointerSurface) return;
@@ -246,6 +254,7 @@ void ReleaseHeldKeys() {
     s.repeatKey = 0;
 }
 
+// A key for DirectInput, remembered while it is down.
 void RawKey(xkb_keycode_t keycode, bool down) {
     Seat& s = S().seat;
     const int dik = s.keymap.DirectInputCode(keycode);
@@ -256,6 +265,7 @@ void RawKey(xkb_keycode_t keycode, bool down) {
     InputRawKey(dik, down);
 }
 
+// A key for the window with the keyboard focus, as a virtual key.
 void WindowKey(xkb_keycode_t keycode, bool down) {
     Seat& s = S().seat;
     Toplevel* w = s.keyboardWindow;
@@ -267,6 +277,7 @@ void WindowKey(xkb_keycode_t keycode, bool down) {
     WindowEvent([h, vk, down, shift] { InputKey(h, vk, down, shift); });
 }
 
+// The compositor's keymap, mapped from the descriptor it sent.
 void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0) {
         close(fd);
@@ -279,6 +290,7 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     munmap(text, size);
 }
 
+// The keyboard focus came to one of our windows, with the keys already down.
 void OnKeyboardEnter(void*, wl_keyboard*, uint32_t serial, wl_surface* surface, wl_array* keys) {
     Seat& s = S().seat;
     SurfaceRole* role = RoleOf(surface);
@@ -298,6 +310,8 @@ void OnKeyboardLeave(void*, wl_keyboard*, uint32_t serial, wl_surface*) {
     ReleaseHeldKeys();
 }
 
+// A key went down or up: DirectInput and the window see it, and a held key
+// starts repeating.
 void OnKey(void*, wl_keyboard*, uint32_t serial, uint32_t, uint32_t key, uint32_t state) {
     Seat& s = S().seat;
     s.lastSerial = serial;
@@ -337,6 +351,7 @@ T* OnInputQueue(T* proxy) {
     return proxy;
 }
 
+// Lets go of the pointer and the relative pointer.
 void DropPointer() {
     Seat& s = S().seat;
     if (s.relative) zwp_relative_pointer_v1_destroy(s.relative);
@@ -351,6 +366,7 @@ void DropPointer() {
     s.pointerSurface = nullptr;
 }
 
+// Lets go of the keyboard; the keys it held are released.
 void DropKeyboard() {
     Seat& s = S().seat;
     ReleaseHeldKeys();
@@ -364,6 +380,7 @@ void DropKeyboard() {
     s.keyboardWindow = nullptr;
 }
 
+// The seat's devices came or went.
 void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     Seat& s = S().seat;
     Connection& c = Conn();

@@ -1,3 +1,4 @@
+// Shared-memory buffers and the cairo canvas that draws the controls into them.
 #include "shm.h"
 
 #include <cairo-ft.h>

@@ -45,6 +45,7 @@ bool CoversScreen(const Toplevel* w) {
            Width(w->client) > 0 && Height(w->client) > 0;
 }
 
+// A fixed-size window keeps its size; others may be resized by the compositor.
 void SetSizeLimits(Toplevel* w) {
     if (!w->toplevel) return;
     if (w->fixedSize && !w->fullscreen) {
@@ -79,6 +80,7 @@ void UpdateViewport(Toplevel* w, bool fullscreenConfigured) {
         wp_viewport_set_destination(w->viewport, width, height);
 }
 
+// A pop-up covering the screen is full screen; asks the compositor when that changes.
 void ApplyFullscreen(Toplevel* w) {
     const bool want = w->popup && CoversScreen(w);
     if (want == w->fullscreen) return;
@@ -91,6 +93,8 @@ void ApplyFullscreen(Toplevel* w) {
         xdg_toplevel_unset_fullscreen(w->toplevel);
 }
 
+// The toplevel's part of a configure: its size and states, kept until the
+// xdg_surface's configure applies them.
 void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
     PendingConfigure& p = PendingFor(static_cast<Toplevel*>(data));
     p.width = width;
@@ -169,6 +173,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
 
 const xdg_surface_listener kSurfaceListener = {OnSurfaceConfigure};
 
+// Gives the window its xdg toplevel role as it is shown.
 void CreateRole(Toplevel* w) {
     Connection& c = Conn();
     w->xdgSurface = xdg_wm_base_get_xdg_surface(c.wmBase, w->surface);
@@ -188,6 +193,7 @@ void CreateRole(Toplevel* w) {
     Flush();
 }
 
+// Takes the role away as the window is hidden: it leaves the screen.
 void DestroyRole(Toplevel* w) {
     if (!w->xdgSurface) return;
     StopFrame(w);
@@ -205,6 +211,7 @@ void DestroyRole(Toplevel* w) {
     Flush();
 }
 
+// The token asked for activating `data`'s window came: the window is activated with it.
 void OnActivationToken(void* data, xdg_activation_token_v1* token, const char* name) {
     auto* w = static_cast<Toplevel*>(data);
     auto& all = S().activations;

@@ -42,6 +42,7 @@ int OnXIOError(Display*) {
     InputDisplayLost("the connection to the X server was lost");
 }
 
+// Interns every atom of Atoms in one round trip.
 void InternAtoms(Display* d) {
     const char* names[] = {
         "WM_PROTOCOLS",
@@ -113,6 +114,7 @@ void SelectRawInput(Display* d) {
 // display). The helper, if it ever returns, closes what it opened.
 constexpr std::chrono::seconds kConnectBound{10};
 
+// XOpenDisplay, given up after `bound`.
 Display* OpenDisplayWithin(const char* name, std::chrono::seconds bound) {
     struct Attempt {
         std::mutex lock;

@@ -1,3 +1,5 @@
+// DPMS behind its own interface: whether the server powers the monitor
+// down, and after how long.
 #include "dpms_query.h"
 
 #include <X11/extensions/dpms.h>

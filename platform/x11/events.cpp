@@ -34,6 +34,7 @@ RawDevice& DeviceFor(int sourceId) {
     return devices.emplace(sourceId, device).first->second;
 }
 
+// Raw motion of a device, in whole counts, the fractions carried over.
 void HandleRawMotion(const XIRawEvent& raw) {
     RawDevice& device = DeviceFor(raw.sourceid);
     double value[2] = {0, 0};
@@ -93,6 +94,7 @@ bool IsRawEvent(const XEvent& e) {
     return e.type == GenericEvent && e.xcookie.extension == Conn().xiOpcode && Conn().xiOpcode >= 0;
 }
 
+// One XInput2 raw event, to DirectInput.
 void HandleRawEvent(XEvent& e) {
     Display* d = Conn().display;
     if (!XGetEventData(d, &e.xcookie)) return;
@@ -119,6 +121,7 @@ void HandleRawEvent(XEvent& e) {
     XFreeEventData(d, &e.xcookie);
 }
 
+// One event of the queue, to whoever it is for.
 void HandleEvent(XEvent& e) {
     if (IsRawEvent(e)) {
         HandleRawEvent(e);

@@ -46,6 +46,7 @@ GLXFBConfig FindConfig(int id) {
     return nullptr;
 }
 
+// The seam's description of a GLX framebuffer config.
 GLConfig Describe(GLXFBConfig c) {
     GLConfig g;
     g.id = Attrib(c, GLX_FBCONFIG_ID);

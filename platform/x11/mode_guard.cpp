@@ -46,6 +46,8 @@ bool SendByte(int fd, char c) {
     }
 }
 
+// The watchdog's life: it follows the program's messages and, when the
+// program is gone with the mode still changed, restores it.
 [[noreturn]] void WatchdogMain(int channel, const std::string& displayName, const SavedMode& saved) {
     // Only the program's ending should end the watchdog, not the keys that
     // end the program from its terminal (the program restores those itself).
@@ -85,6 +87,7 @@ void CloseInheritedDescriptors(int keep) {
     close_range((unsigned)keep + 1, ~0U, 0);
 }
 
+// Forks the watchdog, holding the saved mode and its end of a socket pair.
 void StartWatchdog(const std::string& displayName, const SavedMode& saved) {
     // A socket pair, not pipes: a send to a dead peer can be told not to
     // raise SIGPIPE.
@@ -168,6 +171,7 @@ void OnEndingSignal(int sig) {
     EndWithSignal(sig);
 }
 
+// Restores at exit and on the ending signals; once per process.
 void InstallHandlers() {
     if (S().guard.installed) return;
     S().guard.installed = true;

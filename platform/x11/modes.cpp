@@ -63,6 +63,7 @@ uint32_t RefreshOf(const XRRModeInfo& m) {
     return (uint32_t)std::lround(hz);
 }
 
+// The default depth's bits per pixel as the server stores it (24 in 32).
 uint32_t BitsPerPixel() {
     Display* d = Conn().display;
     const int depth = DefaultDepth(d, Conn().screen);
@@ -79,6 +80,7 @@ bool Rotated(Rotation r) {
     return (r & (RR_Rotate_90 | RR_Rotate_270)) != 0;
 }
 
+// A RandR mode as the seam describes it, its sides turned with the output.
 DisplayMode ModeOf(const XRRModeInfo& m, Rotation rotation, uint32_t bits) {
     DisplayMode mode;
     mode.width = Rotated(rotation) ? m.height : m.width;

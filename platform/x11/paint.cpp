@@ -34,6 +34,7 @@ void FreeBuffer(WindowPaint& paint) {
     paint.width = paint.height = 0;
 }
 
+// A back buffer of the client area's size, made again when the size changes.
 bool EnsureBuffer(Toplevel* window, WindowPaint& paint, int width, int height) {
     if (paint.buffer != 0 && paint.width == width && paint.height == height) return true;
     FreeBuffer(paint);

@@ -9,6 +9,7 @@ namespace oglw::plat::x11 {
 
 DropDownPopup::DropDownPopup(Toplevel* owner) : owner_(owner) {}
 
+// The pop-up's window, buffer and grab go with it (not on a lost connection).
 DropDownPopup::~DropDownPopup() {
     Connection& conn = Conn();
     if (conn.display == nullptr || conn.lost) return;

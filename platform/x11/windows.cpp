@@ -26,6 +26,8 @@ int Height(const RECT& r) {
     return std::max(1, (int)(r.bottom - r.top));
 }
 
+// The position and size the window asks of a manager; a fixed size for a
+// window that is not resizable.
 void SetSizeHints(Toplevel* w) {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
@@ -99,6 +101,7 @@ void ChangeNetState(Toplevel* w, Atom state, bool on) {
     SetInitialNetState(w);
 }
 
+// An invisible cursor, for the hidden ShowCursor state; made once.
 Cursor BlankCursor() {
     if (S().blankCursor) return S().blankCursor;
     Display* d = Conn().display;
@@ -137,6 +140,7 @@ bool ReadWmStateIconic(::Window xwindow) {
     return ReadWmState(xwindow) == IconicState;
 }
 
+// Whether the manager's _NET_WM_STATE says the window is hidden (minimised).
 bool ReadNetStateHidden(::Window xwindow) {
     Atom type;
     int format;
@@ -168,6 +172,8 @@ void ApplyPendingFocus(Toplevel* w) {
     FocusWindow(w);
 }
 
+// The window moved or changed size: the GL child follows, and the core is
+// told of the new client rectangle.
 void OnConfigure(Toplevel* w, const XConfigureEvent& e) {
     if (w->glwindow) XResizeWindow(Conn().display, w->glwindow, std::max(1, e.width), std::max(1, e.height));
     // With a reparenting manager the event's position is relative to the frame.

@@ -1,3 +1,4 @@
+// The examples' fixture: their hooks run frame by frame on the headless desktop.
 #include "example_fixture.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// The font suites' headless window and context, and its frame read back.
 #include "font_gl.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// BMP files written byte by byte for the decoding tests.
 #include "bmp_builder.h"
 
 namespace oglw::test {

@@ -1,3 +1,4 @@
+// The input suites' headless desktop with its one foreground window.
 #include "input_fixture.h"
 
 #include <headless/headless.h>

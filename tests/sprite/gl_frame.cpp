@@ -1,3 +1,4 @@
+// Reading back the sprite suites' headless frame, and textures made for them.
 #include "gl_frame.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Telling the demo's background, paddle and ball apart in a screenshot.
 #include "support/demo_view.h"
 
 namespace oglw::test {

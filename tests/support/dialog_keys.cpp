@@ -1,3 +1,4 @@
+// The options dialog's one key sequence, as xdotool names its keys.
 #include "support/dialog_keys.h"
 
 #include "headless/dialog_script.h"

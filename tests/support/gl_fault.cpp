@@ -1,3 +1,4 @@
+// glGenTextures and glGenLists that run out of names when a test asks.
 #include "support/gl_fault.h"
 
 #include <dlfcn.h>
@@ -49,6 +50,7 @@ const std::vector<GLuint>& GeneratedTextures() {
 
 extern "C" {
 
+// The driver's glGenTextures, unless a fault asked for names that run out.
 void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
     using Fn = void(GLAPIENTRY*)(GLsizei, GLuint*);
     static const Fn real = Next<Fn>("glGenTextures");

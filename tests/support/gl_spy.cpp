@@ -1,3 +1,5 @@
+// A glGetString a test can make answer otherwise, and a record of the
+// capabilities enabled.
 #include "support/gl_spy.h"
 
 #include <dlfcn.h>
@@ -44,6 +46,7 @@ void ClearEnabled() {
 
 extern "C" {
 
+// The driver's glGetString, but GL_EXTENSIONS as a test replaced it, counted.
 const GLubyte* GLAPIENTRY glGetString(GLenum name) {
     using Fn = const GLubyte*(GLAPIENTRY*)(GLenum);
     static const Fn real = Next<Fn>("glGetString");

@@ -1,3 +1,4 @@
+// A real GL context on the headless desktop for the suites that render.
 #include "support/headless_gl.h"
 
 #include <headless/headless.h>
@@ -55,6 +56,7 @@ HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
     glViewport(0, 0, width, height);
 }
 
+// The context is released and deleted, then the window and its class go.
 HeadlessGL::~HeadlessGL() {
     if (context_) {
         wglMakeCurrent(nullptr, nullptr);

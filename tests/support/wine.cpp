@@ -1,3 +1,4 @@
+// Wine prefixes for the Windows builds' programs, one per test program.
 #include "support/wine.h"
 
 #include <unistd.h>

@@ -56,6 +56,7 @@ uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
 
+// The position of a colour mask's lowest bit.
 int ShiftOf(uint32_t mask) {
     int shift = 0;
     while (mask != 0 && (mask & 1) == 0) {

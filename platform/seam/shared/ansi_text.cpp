@@ -1,3 +1,4 @@
+// ANSI (Latin-1) texts turned into UTF-8 for the display systems.
 #include "ansi_text.h"
 
 namespace oglw::plat {

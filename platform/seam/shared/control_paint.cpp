@@ -49,6 +49,7 @@ std::vector<std::string> WrapLines(Canvas& canvas, const std::string& text, int 
     return lines;
 }
 
+// Left-aligned text, wrapped to the control's width, cut at its bottom.
 void DrawStatic(Canvas& canvas, const PaintItem& item) {
     int top = item.rect.top;
     for (const std::string& line : WrapLines(canvas, item.text, Width(item.rect))) {
@@ -58,6 +59,8 @@ void DrawStatic(Canvas& canvas, const PaintItem& item) {
     }
 }
 
+// A raised button, pushed in while pressed; the default and the focused one
+// framed in black, the focused one with its dotted focus mark.
 void DrawPushButton(Canvas& canvas, const PaintItem& item, bool isDefault) {
     RECT r = item.rect;
     canvas.Fill(r, kFace);
@@ -75,6 +78,7 @@ void DrawPushButton(Canvas& canvas, const PaintItem& item, bool isDefault) {
     if (item.focused) canvas.DottedFrame(Inset(r, 3));
 }
 
+// The tick inside a checked box.
 void DrawCheckMark(Canvas& canvas, const RECT& box) {
     // Three strokes of a tick, thick enough to read at small sizes.
     int x = box.left + 3, y = box.top + 5;
@@ -84,6 +88,7 @@ void DrawCheckMark(Canvas& canvas, const RECT& box) {
     }
 }
 
+// A sunken 13-pixel box with its label to the right; the focus mark round the label.
 void DrawCheckBox(Canvas& canvas, const PaintItem& item) {
     const int size = 13;
     RECT box{item.rect.left, item.rect.top + (Height(item.rect) - size) / 2, 0, 0};
@@ -104,6 +109,8 @@ void DrawCheckBox(Canvas& canvas, const PaintItem& item) {
     }
 }
 
+// A closed drop-down list: the sunken field with the selected text and the
+// arrow button, the field highlighted while it has the focus.
 void DrawComboBox(Canvas& canvas, const PaintItem& item) {
     RECT r = item.rect;
     canvas.Fill(r, kWindow);
@@ -153,6 +160,7 @@ void DrawWarningIcon(Canvas& canvas, const RECT& r) {
     canvas.Text(r.left + (Width(r) - width) / 2, r.top + Height(r) / 4, "!", kText, symbol);
 }
 
+// The message box's icon of an MB_ICON* value; nothing for none.
 void DrawIcon(Canvas& canvas, const PaintItem& item) {
     switch (item.value & MB_ICONMASK) {
         case MB_ICONHAND:

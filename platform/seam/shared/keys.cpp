@@ -1,3 +1,5 @@
+// The key tables the X11 and Wayland backends share: key symbols to
+// virtual-key codes, key codes to DirectInput codes.
 #include "keys.h"
 
 #include <X11/keysym.h>
