@@ -18,6 +18,7 @@ struct QueueState {
     int depth = 0;  // window procedures and destroy calls running
     std::vector<std::unique_ptr<WindowObject>> retired;
     unsigned nativeEvents = 0;
+    uint64_t backendPolls = 0;
     bool screenSaverAllowed = false;
     POINT lastPointer{};
 };
@@ -73,7 +74,9 @@ bool HasMessage() {
 }
 
 void PollBackend() {
-    if (Backend().poll_events) Backend().poll_events();
+    if (!Backend().poll_events) return;
+    Backend().poll_events();
+    ++Queue().backendPolls;
 }
 
 // WM_GETTEXT's copy: as much as fits, NUL-terminated.
@@ -126,6 +129,10 @@ void NoteNativeEvent() {
 }
 unsigned NativeEventCount() {
     return Queue().nativeEvents;
+}
+
+uint64_t BackendPolls() {
+    return Queue().backendPolls;
 }
 
 void SetScreenSaverAllowed(bool allowed) {

@@ -135,13 +135,20 @@ struct BackendFunctions {
     void (*set_cursor_visible)(bool visible);  // the ShowCursor counter crossed 0
 
     // -- events ---------------------------------------------------------
-    // Handle every pending native event by calling the input functions
-    // below; returns without blocking.
+    // Handle every pending native event, raw input included, by calling the
+    // input functions below; returns without blocking. A program's frame
+    // loop calls it once a frame, and DirectInput's reads that follow are
+    // served from what it handled: it is the one read of the display
+    // connection a frame needs.
     void (*poll_events)();
     // Block until a native event arrives or `wake_events` is called.
     void (*wait_events)();
     void (*wake_events)();
-    // Handle pending raw input only (DirectInput reads it between frames).
+    // Handle pending raw input only, leaving every other event queued and
+    // running no window procedure. DirectInput calls it when a device is
+    // acquired, and when a device is read with no poll_events since the
+    // device last looked (a program that reads its devices without pumping
+    // messages).
     void (*poll_raw_input)();
 
     // -- OpenGL ---------------------------------------------------------
