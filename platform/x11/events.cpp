@@ -150,13 +150,15 @@ void DrainWakePipe() {
 void PollEvents() {
     Display* d = Conn().display;
     if (!d || Conn().lost) return;
+    // The XPending that ends the loop finds the queue empty, and so sends
+    // every request made so far, the handlers' included, before it reads:
+    // one read of the connection when nothing came, as a bare Xlib loop.
     while (XPending(d)) {
         XEvent e;
         XNextEvent(d, &e);
         HandleEvent(e);
     }
     CheckScreenSaver(true);
-    XFlush(d);
 }
 
 void WaitEvents() {
