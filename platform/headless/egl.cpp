@@ -43,7 +43,7 @@ std::optional<plat::GLConfig> Describe(EGLConfig c) {
     g.alphaBits = Attrib(c, EGL_ALPHA_SIZE);
     if (g.redBits != 8 || g.greenBits != 8 || g.blueBits != 8 || (g.alphaBits != 0 && g.alphaBits != 8))
         return std::nullopt;
-    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
+    g.colorBits = StoredColorBits(g.redBits, g.greenBits, g.blueBits, g.alphaBits);
     g.depthBits = Attrib(c, EGL_DEPTH_SIZE);
     g.stencilBits = Attrib(c, EGL_STENCIL_SIZE);
     g.samples = Attrib(c, EGL_SAMPLE_BUFFERS) ? Attrib(c, EGL_SAMPLES) : 0;

@@ -40,7 +40,7 @@ struct NativeContext;
 // One GL framebuffer configuration the backend can give a window.
 struct GLConfig {
     int id = 0;         // backend's own identifier (GLX FBConfig id, EGL config id)
-    int colorBits = 0;  // red + green + blue (+ alpha, as PFD counts it)
+    int colorBits = 0;  // what a pixel takes in the colour buffer: StoredColorBits
     int redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0;
     int depthBits = 0, stencilBits = 0, accumBits = 0;
     int samples = 0;  // 0 when not multisampled
@@ -49,6 +49,18 @@ struct GLConfig {
     bool drawToWindow = true;
     bool accelerated = true;
 };
+
+// The colour bits of a pixel format as Windows' drivers count them
+// (cColorBits, WGL_COLOR_BITS_ARB): the bits a pixel takes in the colour
+// buffer, its channels packed into 8, 16, 32 or 64 bits. RGB 8/8/8 is stored
+// as XRGB8888 and counts 32, as RGBA 8/8/8/8 does; cAlphaBits tells them
+// apart.
+constexpr int StoredColorBits(int red, int green, int blue, int alpha) {
+    const int sum = red + green + blue + alpha;
+    int stored = 8;
+    while (stored < sum) stored *= 2;
+    return stored;
+}
 
 // A display mode of the primary output.
 struct DisplayMode {

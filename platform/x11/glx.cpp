@@ -54,7 +54,7 @@ GLConfig Describe(GLXFBConfig c) {
     g.greenBits = Attrib(c, GLX_GREEN_SIZE);
     g.blueBits = Attrib(c, GLX_BLUE_SIZE);
     g.alphaBits = Attrib(c, GLX_ALPHA_SIZE);
-    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
+    g.colorBits = StoredColorBits(g.redBits, g.greenBits, g.blueBits, g.alphaBits);
     g.depthBits = Attrib(c, GLX_DEPTH_SIZE);
     g.stencilBits = Attrib(c, GLX_STENCIL_SIZE);
     g.accumBits = Attrib(c, GLX_ACCUM_RED_SIZE) + Attrib(c, GLX_ACCUM_GREEN_SIZE) + Attrib(c, GLX_ACCUM_BLUE_SIZE) +
