@@ -22,28 +22,16 @@ int Attrib(GLXFBConfig config, int attribute) {
     return value;
 }
 
+// A config a window can take: RGBA, window-capable, with a TrueColor
+// visual. A DirectColor visual's colours pass through a colormap the program
+// would have to fill, which Win32 has no way to ask for; Mesa offers each
+// config on both kinds of visual. The visual type is asked first: it also
+// turns away every config without a visual, most of the list.
 bool Usable(GLXFBConfig c) {
+    if (Attrib(c, GLX_X_VISUAL_TYPE) != GLX_TRUE_COLOR) return false;
     if (!(Attrib(c, GLX_RENDER_TYPE) & GLX_RGBA_BIT)) return false;
     if (!(Attrib(c, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT)) return false;
-    if (!Attrib(c, GLX_X_RENDERABLE) || !Attrib(c, GLX_VISUAL_ID)) return false;
-    const int type = Attrib(c, GLX_X_VISUAL_TYPE);
-    return type == GLX_TRUE_COLOR || type == GLX_DIRECT_COLOR;
-}
-
-// Asks the server for its configs once per connection.
-void LoadConfigs() {
-    GLState& gl = S().gl;
-    if (gl.all || !Conn().display) return;
-    gl.all = glXGetFBConfigs(Conn().display, Conn().screen, &gl.count);
-    for (int i = 0; i < gl.count; ++i)
-        if (Usable(gl.all[i])) gl.usable.push_back(gl.all[i]);
-}
-
-GLXFBConfig FindConfig(int id) {
-    LoadConfigs();
-    for (GLXFBConfig c : S().gl.usable)
-        if (Attrib(c, GLX_FBCONFIG_ID) == id) return c;
-    return nullptr;
+    return Attrib(c, GLX_X_RENDERABLE) && Attrib(c, GLX_VISUAL_ID);
 }
 
 // The seam's description of a GLX framebuffer config.
@@ -67,6 +55,24 @@ GLConfig Describe(GLXFBConfig c) {
     return g;
 }
 
+// Asks the server for its configs, and describes the usable ones, once per
+// connection: each attribute asked goes through the GL dispatch library,
+// which checks the process id every time.
+void LoadConfigs() {
+    GLState& gl = S().gl;
+    if (gl.all || !Conn().display) return;
+    gl.all = glXGetFBConfigs(Conn().display, Conn().screen, &gl.count);
+    for (int i = 0; i < gl.count; ++i)
+        if (Usable(gl.all[i])) gl.usable.emplace_back(gl.all[i], Describe(gl.all[i]));
+}
+
+GLXFBConfig FindConfig(int id) {
+    LoadConfigs();
+    for (const auto& [fb, described] : S().gl.usable)
+        if (described.id == id) return fb;
+    return nullptr;
+}
+
 // What the screen's GLX offers (not the client library's list, which names
 // everything the library could do with some server).
 bool ScreenHasExtension(const char* name) {
@@ -87,8 +93,9 @@ bool DriverHasEntryPoint(std::string_view name) {
 
 int GLConfigs(GLConfig* configs, int capacity) {
     LoadConfigs();
-    const int n = (int)S().gl.usable.size();
-    for (int i = 0; i < n && i < capacity && configs; ++i) configs[i] = Describe(S().gl.usable[(size_t)i]);
+    const auto& usable = S().gl.usable;
+    const int n = (int)usable.size();
+    for (int i = 0; i < n && i < capacity && configs; ++i) configs[i] = usable[(size_t)i].second;
     return n;
 }
 
