@@ -19,7 +19,8 @@
 
 namespace oglw::headless {
 
-// One key press and release: a virtual-key code, with Shift or Alt held.
+// One key press and release: a virtual-key code (VK_TAB, VK_SPACE,
+// VK_RETURN, VK_DOWN, 'A', ...), with Shift or Alt held.
 struct DialogKey {
     DialogKey(int vk, bool shift = false, bool alt = false) : virtualKey(vk), withShift(shift), withAlt(alt) {}
     int virtualKey;
@@ -33,6 +34,7 @@ inline DialogKey AltKey(int vk) {
     return DialogKey(vk, false, true);
 }
 
+// One action of a turn; made by the four functions below it.
 struct DialogAction {
     enum Kind { Key, Click, ClickControl, CloseBox } kind = Key;
     DialogKey key{0};
@@ -40,11 +42,17 @@ struct DialogAction {
     int controlId = 0;  // ClickControl: the centre of the box's control with this id
 };
 DialogAction KeyAction(DialogKey key);
+// A left click at the box's client coordinates (x, y).
 DialogAction ClickAction(int x, int y);
+// A left click on the centre of the box's control with this id; a box
+// without one gets nothing but a line on stderr.
 DialogAction ClickControlAction(int id);
+// A click on the box's caption close box.
 DialogAction CloseBoxAction();
 
+// A turn that types these keys, in order.
 void QueueDialogKeys(std::initializer_list<DialogKey> keys);
+// A turn of any actions, in order.
 void QueueDialogActions(const std::vector<DialogAction>& actions);
 // A turn that clicks the caption's close box.
 void QueueDialogClose();
@@ -67,7 +75,8 @@ void QueueOptionsDialog(int sampleCount, bool fullScreen, bool vsync);
 // still come up).
 void SetDialogUnavailable(bool unavailable);
 
-// What the script saw: one record per box that ran its loop.
+// What the script saw: one record per box that ran its loop, in order
+// (kept until ResetDialogScript or Reset).
 struct ShownBox {
     std::string title;
     std::string text;  // a message box's text; empty for dialogs
