@@ -99,5 +99,7 @@ void DemoUpdate(float seconds);
 // shell then swaps.
 void DemoRender();
 // Once at the end, also after a DemoInit that failed part-way: frees what
-// DemoInit made, while the context still exists.
+// DemoInit made, while the context still exists. Not called when the start
+// failed before DemoInit, nor when DirectInput cannot be had (the process
+// then ends with what DemoInit made).
 void DemoRelease();
