@@ -27,6 +27,7 @@ struct DialogKey {
     bool withShift;
     bool withAlt;
 };
+// The key with Shift held, and with Alt held.
 inline DialogKey ShiftKey(int vk) {
     return DialogKey(vk, true, false);
 }
@@ -41,6 +42,7 @@ struct DialogAction {
     int x = 0, y = 0;   // Click: the box's client coordinates (may lie below it, on an open list)
     int controlId = 0;  // ClickControl: the centre of the box's control with this id
 };
+// The key pressed and released.
 DialogAction KeyAction(DialogKey key);
 // A left click at the box's client coordinates (x, y).
 DialogAction ClickAction(int x, int y);
@@ -81,6 +83,7 @@ struct ShownBox {
     std::string title;
     std::string text;  // a message box's text; empty for dialogs
 };
+// Every box seen so far, in the order they came up.
 const std::vector<ShownBox>& ShownBoxes();
 
 // No turns, boxes available, nothing seen.

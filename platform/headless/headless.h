@@ -119,6 +119,7 @@ struct NativeView {
     int swaps = 0;       // buffer swaps so far: the frames shown
     int paints = 0;      // paint lists drawn
 };
+// The desktop's view of `window` now.
 NativeView NativeWindowState(HWND window);
 
 }  // namespace oglw::headless
