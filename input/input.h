@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include <dinput.h>
-#include <win32.h>
+#include <oglw/dinput.h>
+#include <oglw/win32.h>
 
 struct MouseState {
     int32_t deltaX;  // movement since the previous read

@@ -1,5 +1,5 @@
 // The process entry: run the application, then end with exit code 0.
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 int main() {
     RunApplication();

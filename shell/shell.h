@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include <win32.h>
-#include <wgl.h>
+#include <oglw/win32.h>
+#include <oglw/wgl.h>
 
 struct FrameworkStateRecord {
     const char* errorText;  // pending error text, shown once at exit

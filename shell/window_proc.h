@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include <win32.h>
+#include <oglw/win32.h>
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits);

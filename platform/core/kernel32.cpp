@@ -10,7 +10,7 @@
 
 #include "objects.h"
 #include "trace.h"
-#include "win32.h"
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <win32.h>
+#include <oglw/win32.h>
 
 namespace oglw::headless {
 

@@ -7,9 +7,8 @@
 // and, in foreground mode, while their window is the foreground window.
 #pragma once
 
-#include <dinput.h>
-
-#include "test_control.h"
+#include <oglw/desktop.h>
+#include <oglw/dinput.h>
 
 namespace oglw::headless {
 

@@ -1,7 +1,7 @@
 // The smallest application: four hooks that clear the screen, and quit at once.
 #include <GL/gl.h>
 
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 int DemoInit() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
