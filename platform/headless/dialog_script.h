@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <oglw/headless/test_program.h>
 #include <oglw/win32.h>
 
 namespace oglw::headless {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <oglw/desktop.h>
+#include <oglw/headless/test_program.h>
 #include <oglw/win32.h>
 
 namespace oglw::headless {

@@ -9,6 +9,7 @@
 
 #include <oglw/desktop.h>
 #include <oglw/dinput.h>
+#include <oglw/headless/test_program.h>
 
 namespace oglw::headless {
 
