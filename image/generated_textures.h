@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include <GL/gl.h>
-#include <win32.h>
+#include <oglw/win32.h>
 
-#include "math3d/vec3.h"
+#include <oglw/math3d/vec3.h>
 
 // Normalises v in place, maps it to 0..1 (Vec3NormalizeTo01: the caller's
 // vector keeps that form) and writes its bytes red, green, blue and 255 at

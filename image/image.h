@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include <GL/gl.h>
-#include <win32.h>
+#include <oglw/win32.h>
 
 // One loaded picture. The block holds width x height pixels, rows in the
 // file's order (the first row is the picture's bottom row, the one OpenGL

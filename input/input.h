@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include <dinput.h>
-#include <win32.h>
+#include <oglw/dinput.h>
+#include <oglw/win32.h>
 
 // The mouse as the last read left it: relative movement in the mouse's own
 // counts (not screen pixels) and the buttons, 1 while down.

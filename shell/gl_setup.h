@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include <GL/gl.h>
-#include <win32.h>
-#include <wgl.h>
+#include <oglw/win32.h>
+#include <oglw/wgl.h>
 
 typedef void(APIENTRY* MultiTexCoord2fProc)(GLenum target, GLfloat s, GLfloat t);
 typedef void(APIENTRY* MultiTexCoord3fProc)(GLenum target, GLfloat s, GLfloat t, GLfloat r);

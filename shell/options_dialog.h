@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include <win32.h>
+#include <oglw/win32.h>
 
 // Result codes of ShowOptionsDialog.
 enum : int32_t {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include <win32.h>
-#include <wgl.h>
+#include <oglw/win32.h>
+#include <oglw/wgl.h>
 
 // Flags hold 0 or 1 and are compared with 1. The shell owns every handle
 // here; an application reads them (deviceContext for the font makers) and

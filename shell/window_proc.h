@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include <win32.h>
+#include <oglw/win32.h>
 
 // The procedure of the class "OGLW". Keeps FrameworkState.active and the
 // input acquisition in step with minimising and restoring and, full screen,

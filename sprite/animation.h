@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "image/image.h"
-#include "sprite/sprite.h"
+#include <oglw/image/image.h>
+#include <oglw/sprite/sprite.h>
 
 // One frame of a sheet: its top-left corner (row 0 is the picture's top row
 // as displayed, the last row of the Image's block) and its size, which is

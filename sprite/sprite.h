@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include "sprite/overlay.h"
+#include <oglw/sprite/overlay.h>
 
 // A region of a picture with its own square texture and collision mask.
 //

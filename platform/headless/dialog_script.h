@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <win32.h>
+#include <oglw/headless/test_program.h>
+#include <oglw/win32.h>
 
 namespace oglw::headless {
 

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "win32.h"
+#include <oglw/desktop.h>
+#include <oglw/headless/test_program.h>
+#include <oglw/win32.h>
 
 namespace oglw::headless {
 

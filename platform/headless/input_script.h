@@ -9,9 +9,9 @@
 // first frame is not down in it): in a whole run, press keys once frames run.
 #pragma once
 
-#include <dinput.h>
-
-#include "test_control.h"
+#include <oglw/desktop.h>
+#include <oglw/dinput.h>
+#include <oglw/headless/test_program.h>
 
 namespace oglw::headless {
 
