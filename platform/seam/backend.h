@@ -25,7 +25,8 @@
 #include <cstdint>
 #include <span>
 
-#include "win32.h"
+#include <oglw/desktop.h>
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 
@@ -61,13 +62,6 @@ constexpr int StoredColorBits(int red, int green, int blue, int alpha) {
     while (stored < sum) stored *= 2;
     return stored;
 }
-
-// A display mode of the primary output.
-struct DisplayMode {
-    uint32_t width = 0, height = 0;
-    uint32_t bitsPerPixel = 0;
-    uint32_t refreshHz = 0;  // 0 when the display system does not know it
-};
 
 // What the core tells the backend about a top-level window it creates.
 struct WindowDesc {
