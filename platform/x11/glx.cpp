@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "shared/extension_words.h"
@@ -23,17 +24,28 @@ int Attrib(GLXFBConfig config, int attribute) {
     return value;
 }
 
-// A config a window can take: RGBA, window-capable, with a TrueColor
+// The configs a window can take: RGBA, window-capable, with a TrueColor
 // visual. A DirectColor visual's colours pass through a colormap the program
 // would have to fill, which Win32 has no way to ask for; Mesa offers each
-// config on both kinds of visual. The visual type is asked first: it also
-// turns away every config without a visual, most of the list.
-bool Usable(GLXFBConfig c) {
-    if (Attrib(c, GLX_X_VISUAL_TYPE) != GLX_TRUE_COLOR) return false;
-    if (!(Attrib(c, GLX_RENDER_TYPE) & GLX_RGBA_BIT)) return false;
-    if (!(Attrib(c, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT)) return false;
-    return Attrib(c, GLX_X_RENDERABLE) && Attrib(c, GLX_VISUAL_ID);
-}
+// config on both kinds of visual. Every other property is left open, so
+// that the list holds stereo, single-buffered and slow configs too.
+constexpr int kWindowConfigs[] = {GLX_X_RENDERABLE,
+                                  True,
+                                  GLX_DRAWABLE_TYPE,
+                                  GLX_WINDOW_BIT,
+                                  GLX_RENDER_TYPE,
+                                  GLX_RGBA_BIT,
+                                  GLX_X_VISUAL_TYPE,
+                                  GLX_TRUE_COLOR,
+                                  GLX_DOUBLEBUFFER,
+                                  (int)GLX_DONT_CARE,
+                                  GLX_STEREO,
+                                  (int)GLX_DONT_CARE,
+                                  GLX_CONFIG_CAVEAT,
+                                  (int)GLX_DONT_CARE,
+                                  GLX_TRANSPARENT_TYPE,
+                                  (int)GLX_DONT_CARE,
+                                  None};
 
 // The seam's description of a GLX framebuffer config.
 GLConfig Describe(GLXFBConfig c) {
@@ -56,15 +68,24 @@ GLConfig Describe(GLXFBConfig c) {
     return g;
 }
 
-// Asks the server for its configs, and describes the usable ones, once per
-// connection: each attribute asked goes through the GL dispatch library,
-// which checks the process id every time.
+// Asks for the screen's configs and describes the usable ones, once per
+// connection: a server's list does not change while the connection lasts.
+// Every attribute asked of a config costs a search of the whole list in
+// the client library and a process-id check in the GL dispatch library, so
+// the library's own matching sorts out the usable configs (one call) and
+// only those are described. They keep the order of the screen's list,
+// which the pixel formats' numbers and the closest match's ties follow.
 void LoadConfigs() {
     GLState& gl = S().gl;
     if (gl.all || !Conn().display) return;
     gl.all = glXGetFBConfigs(Conn().display, Conn().screen, &gl.count);
+    int count = 0;
+    GLXFBConfig* usable = glXChooseFBConfig(Conn().display, Conn().screen, kWindowConfigs, &count);
+    if (!usable) return;
+    const std::unordered_set<GLXFBConfig> wanted(usable, usable + count);
+    XFree(usable);
     for (int i = 0; i < gl.count; ++i)
-        if (Usable(gl.all[i])) gl.usable.emplace_back(gl.all[i], Describe(gl.all[i]));
+        if (wanted.count(gl.all[i])) gl.usable.emplace_back(gl.all[i], Describe(gl.all[i]));
 }
 
 GLXFBConfig FindConfig(int id) {
