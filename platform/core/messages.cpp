@@ -19,6 +19,7 @@ struct QueueState {
     std::vector<std::unique_ptr<WindowObject>> retired;
     unsigned nativeEvents = 0;
     uint64_t backendPolls = 0;
+    bool roundPolled = false;  // the backend was polled in this round of PeekMessageA calls
     bool screenSaverAllowed = false;
     POINT lastPointer{};
 };
@@ -122,6 +123,7 @@ void EmptyMessageQueue() {
     q.quitPending = false;
     q.quitCode = 0;
     q.screenSaverAllowed = false;
+    q.roundPolled = false;
 }
 
 void NoteNativeEvent() {
@@ -182,21 +184,21 @@ void PaintNow(HWND window) {
 
 using namespace oglw::plat;
 
-BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
-    if (!msg) return FALSE;
-    PollBackend();
+namespace {
+
+// The message PeekMessageA takes from the queue, if any.
+bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
     QueueState& q = Queue();
-    const bool remove = removeMsg & PM_REMOVE;
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!InFilter(it->hwnd, window) || !InRange(it->message, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) q.posted.erase(it);
-        return TRUE;
+        return true;
     }
     if (q.quitPending && InRange(WM_QUIT, filterMin, filterMax)) {
         *msg = MakeMessage(nullptr, WM_QUIT, WPARAM(q.quitCode), 0);
         if (remove) q.quitPending = false;
-        return TRUE;
+        return true;
     }
     if (InRange(WM_PAINT, filterMin, filterMax)) {
         if (HWND h = PaintCandidate(window)) {
@@ -204,9 +206,31 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
             // Taking the message validates the window, so a procedure that
             // does not paint is not asked again and again.
             if (remove) FindWindowObject(h)->needsPaint = false;
-            return TRUE;
+            return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+// The display system is looked at once per round of a program's pump: the
+// calls that return messages one after another, up to the one that finds
+// none. Only the round's first call polls the backend; the program takes
+// what that brought (and what its procedures post meanwhile) without another
+// read of the display connection, and the call that finds nothing ends the
+// round. A frame loop that takes every message before each frame so reads
+// the connection once a frame, however many messages there were; what
+// arrives meanwhile waits for the next round, as it waits for the next frame.
+BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    if (!msg) return FALSE;
+    QueueState& q = Queue();
+    if (!q.roundPolled) {
+        PollBackend();
+        q.roundPolled = true;
+    }
+    if (TakeMessage(msg, window, filterMin, filterMax, removeMsg & PM_REMOVE)) return TRUE;
+    q.roundPolled = false;
     return FALSE;
 }
 
@@ -260,6 +284,8 @@ BOOL WINAPI WaitMessage(void) {
     const unsigned seen = NativeEventCount();
     for (;;) {
         PollBackend();
+        // The poll that ends the wait opens the program's next round.
+        Queue().roundPolled = true;
         if (HasMessage() || NativeEventCount() != seen) return TRUE;
         if (!Backend().wait_events) {
             // A backend that cannot block: come back after a short rest

@@ -353,6 +353,33 @@ TEST_F(DirectInputDevices, ReadsServeWhatTheFramesPumpTookAndTakeItThemselvesWit
     EXPECT_EQ(keys[DIK_SPACE], 0);
 }
 
+// A frame's pump looks at the desktop once, however many messages it takes:
+// input that comes while the program takes them waits for the next frame's
+// pump and reaches that frame whole.
+TEST_F(DirectInputDevices, APumpOfManyMessagesLooksAtTheDesktopOnceAndTheNextTakesWhatCameMeanwhile) {
+    Ref<IDirectInputDevice8A> mouse;
+    mouse.p = Open(GUID_SysMouse, mouseDataFormat);
+    ASSERT_NE(mouse.p, nullptr);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    Pump();
+
+    ASSERT_TRUE(PostMessageA(window, WM_USER, 0, 0));
+    ASSERT_TRUE(PostMessageA(window, WM_USER + 1, 0, 0));
+    MoveMouse(5, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER));
+    MoveMouse(7, 0);  // while the program takes the round's messages
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER + 1));
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 5);
+
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 7);
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 0);
+}
+
 TEST_F(DirectInputDevices, KeyboardKeepsOneByteAKeyWhileAcquired) {
     Ref<IDirectInputDevice8A> keyboard;
     keyboard.p = Open(GUID_SysKeyboard, keyboardDataFormat);
