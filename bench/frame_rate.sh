@@ -300,28 +300,33 @@ done
 count_instructions() {
     [ "$instruction_frames" -gt 0 ] 2>/dev/null && command -v valgrind >/dev/null || return 0
     echo
-    echo "Instructions per frame over $instruction_frames frames, windowed (callgrind; Mesa rendering on the"
+    echo "Instructions per frame over $instruction_frames frames (callgrind; Mesa rendering on the"
     echo "program's thread, LP_NUM_THREADS=0)"
-    local which line out dump counts=()
+    local mode which line out dump counts label
     extra_env=(LP_NUM_THREADS=0)
     dialog_wait=1200
     frames=$instruction_frames
-    for which in bare paddleball; do
-        out="$work/callgrind.$which"
-        line=$(run "$which" windowed valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$out.%p")
-        dump=$(grep -l "Client Request: frames" "$out".* 2>/dev/null | head -n1)
-        if [ -z "$line" ] || [ -z "$dump" ]; then
-            counts+=("")
-            continue
-        fi
-        counts+=("$(awk -v n="$instruction_frames" '/^summary:/ { printf "%.0f", $2 / n; exit }' "$dump")")
+    for mode in windowed full; do
+        counts=()
+        for which in bare paddleball; do
+            out="$work/callgrind.$mode.$which"
+            line=$(run "$which" "$mode" valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$out.%p")
+            dump=$(grep -l "Client Request: frames" "$out".* 2>/dev/null | head -n1)
+            if [ -z "$line" ] || [ -z "$dump" ]; then
+                counts+=("")
+                continue
+            fi
+            counts+=("$(awk -v n="$instruction_frames" '/^summary:/ { printf "%.0f", $2 / n; exit }' "$dump")")
+        done
+        label=$mode
+        [ "$mode" = full ] && label="full screen"
+        awk -v l="$label" -v b="${counts[0]}" -v p="${counts[1]}" 'BEGIN {
+            if (b == "" || p == "") { printf "  %-12s (a run failed)\n", l; exit }
+            printf "  %-12s bare %d, paddleball %d, paddleball / bare %.4f\n", l, b, p, p / b }'
     done
     frames=0
     extra_env=()
     dialog_wait=300
-    awk -v b="${counts[0]}" -v p="${counts[1]}" 'BEGIN {
-        if (b == "" || p == "") { print "  (a run failed)"; exit }
-        printf "  bare %d, paddleball %d, paddleball / bare %.4f\n", b, p, p / b }'
 }
 count_instructions
 
