@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,10 @@ bool Sway::Start(const Options& options) {
     const std::string xdisplayFile = runtimeDir_ + "/xdisplay";
     std::ofstream out(config);
     out << "output HEADLESS-1 resolution " << options.width << "x" << options.height << " position 0 0\n";
+    // A seat that only ever has virtual devices gets no configuration of its
+    // own, and sway 1.7 then activates no pointer constraint at all; this is
+    // its default for every seat made explicit.
+    out << "seat * pointer_constraint enable\n";
     if (options.xwayland) {
         // Once XWayland answers, it lets this process's user in (it admits
         // only the compositor's user otherwise), then its display is written down.
@@ -381,6 +386,18 @@ std::optional<Screenshot> Weston::TakeScreenshot() const {
 }
 
 // ---------------------------------------------------------------------------
+
+bool ShowsCursorAt(const Screenshot& shot, int x, int y) {
+    // The arrow of a 24-pixel theme lies right of and below its tip.
+    int black = 0, white = 0;
+    for (int py = std::max(0, y - 1); py < std::min(shot.height, y + 24); ++py)
+        for (int px = std::max(0, x - 1); px < std::min(shot.width, x + 24); ++px) {
+            const uint32_t p = shot.At(px, py);
+            black += Near(p, 0, 0, 0, 8);
+            white += Near(p, 255, 255, 255, 8);
+        }
+    return black >= 8 && white >= 8;
+}
 
 std::string VirtualPointerPath() {
     return BinaryDir() + "/tests/wayland/virtual_pointer";

@@ -78,7 +78,9 @@ public:
                                     const std::function<void()>& meanwhile = {}) const;
     std::string OutputMode() const;  // "1024x768", the output's current mode
 
-    // The whole output, from grim.
+    // The whole output, from grim. The headless output has no cursor
+    // plane: the compositor draws its cursor into the picture, as the user
+    // sees it (with or without grim's -c).
     std::optional<Screenshot> TakeScreenshot() const;
 
     // wtype: key names as keysyms ("Tab", "space", "Return", "Down", "F4"),
@@ -131,6 +133,10 @@ public:
     // Relative motion, as a mouse makes it: the compositor sends its clients
     // relative-pointer events and moves its cursor.
     bool Move(double dx, double dy);
+    // Puts the compositor's cursor on a point of the output: into the
+    // top-left corner (the output holds it there), then by (x, y) from
+    // there. A pointer confined to a window goes from the window's corner.
+    bool MoveTo(int x, int y) { return Move(-10000, -10000) && Move(x, y); }
     // button: "left", "right" or "middle".
     bool Button(const std::string& button, bool down);
     bool Click(const std::string& button) { return Button(button, true) && Button(button, false); }
@@ -141,6 +147,10 @@ private:
     std::unique_ptr<Process> client_;
     bool ready_ = false;
 };
+
+// Whether `shot` shows the pointer's arrow with its tip at (x, y): the pure
+// black and white of the usual cursor themes' arrow next to it.
+bool ShowsCursorAt(const Screenshot& shot, int x, int y);
 
 // Where the virtual-pointer client was built.
 std::string VirtualPointerPath();

@@ -62,10 +62,6 @@ struct Desktop {
         if (g && (g->width != width || g->height != height)) g.reset();
         return g;
     }
-
-    // Puts the compositor's cursor on a point of the output: into the top-left
-    // corner (the output holds it there), then there.
-    bool PointAt(int x, int y) { return pointer->Move(-10000, -10000) && pointer->Move(x, y); }
 };
 
 // The paddle's left edge in the game's client area at `g`, from a screenshot.
@@ -178,7 +174,7 @@ TEST(XWayland, ThePaddleFollowsRelativeMotionAndEscapeEndsTheGameEveryTime) {
 
         // The pointer into the middle of the game, then steps both ways; the
         // paddle moves by each step, pixel for pixel.
-        ASSERT_TRUE(desktop.PointAt(g->x + 400, g->y + 300));
+        ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
         int paddle = -1;
         ASSERT_TRUE(WaitUntil([&] { return (paddle = PaddleIn(desktop, *g)) >= 0; }, 10s));
         for (int step : {60, 60, -90, 45, -30}) {
@@ -221,5 +217,79 @@ TEST(XWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     ASSERT_TRUE(WaitForFocus(desktop.sway.display(), box, 15s));
     ASSERT_TRUE(app->Running());
     desktop.sway.Keys({"Return"});
+    EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
+}
+
+// Whether the compositor draws its cursor anywhere: the pure black and white
+// of its arrow, on an output that shows nothing else of either.
+bool CursorOnOutput(const Sway& sway) {
+    std::optional<Screenshot> shot = sway.TakeScreenshot();
+    if (!shot) return false;
+    const auto black = std::count_if(shot->pixels.begin(), shot->pixels.end(), [](uint32_t p) { return p == 0; });
+    const auto white =
+        std::count_if(shot->pixels.begin(), shot->pixels.end(), [](uint32_t p) { return p == 0xFFFFFF; });
+    return black >= 8 && white >= 8;
+}
+
+// XWayland hands the program the mouse only while the pointer is over one of
+// its windows, so while the game's window is in front (and hides the
+// cursor) the layer holds the pointer inside it: motion past the window's
+// edge still moves the paddle, as DirectInput's does on Windows. The dialog
+// holds nothing, and the hold goes with the focus and comes back with it.
+TEST(XWayland, TheGameHoldsThePointerWhileInFrontSoMotionPastItsEdgeStillCounts) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.Why();
+    const std::string& display = desktop.sway.display();
+    std::string dialog;
+    auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, DemoDir(), &dialog);
+    ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
+    // The dialog in front: the pointer is free to leave it.
+    EXPECT_FALSE(PointerGrabbed(display));
+    ASSERT_TRUE(desktop.pointer->MoveTo(100, 100));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::optional<Screenshot> shot = desktop.sway.TakeScreenshot();
+            return shot && ShowsCursorAt(*shot, 100, 100);
+        },
+        10s));
+
+    desktop.sway.Keys(kWindowedKeys);
+    std::optional<WindowGeometry> g = desktop.WaitForWindow(800, 600);
+    ASSERT_TRUE(g) << app->Stdout() << app->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) >= 0; }, 30s)) << app->Stdout() << app->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
+
+    // Into the window (the output's corner, then its middle), then steps:
+    // the +350 and +200 run past the right edge, the -250 back inside.
+    ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
+    ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == 0; }, 10s));
+    int position = 0;
+    auto steps = [&](std::initializer_list<int> moves) {
+        for (int step : moves) {
+            position = std::clamp(position + step, 0, 799);  // the game holds it inside the field
+            const int expected = std::min(position, 680);    // and draws the paddle inside it
+            ASSERT_TRUE(desktop.pointer->Move(step, 0));
+            ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == expected; }, 10s))
+                << "step " << step << ": paddle at " << PaddleIn(desktop, *g) << ", not " << expected;
+        }
+    };
+    steps({60, 300, 200, 100, -250});
+
+    // Another workspace takes the focus: the pointer is let go, and the
+    // compositor draws it on the empty desktop.
+    ASSERT_TRUE(desktop.sway.Command("workspace 2"));
+    EXPECT_TRUE(WaitUntil([&] { return !PointerGrabbed(display); }, 10s));
+    ASSERT_TRUE(desktop.pointer->Move(-30, 0));
+    EXPECT_TRUE(WaitUntil([&] { return CursorOnOutput(desktop.sway); }, 10s));
+
+    // Back: held again, and the motion past the edge counts again.
+    ASSERT_TRUE(desktop.sway.Command("workspace 1"));
+    ASSERT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
+    ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
+    position = 0;
+    ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == 0; }, 10s));
+    steps({500, 300, -100});
+
+    desktop.sway.HoldKey("Escape", 300ms);
     EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
 }
