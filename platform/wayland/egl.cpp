@@ -207,6 +207,7 @@ bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     }
     w->glConfigId = config.id;
     w->glAlpha = config.alphaBits > 0;
+    UpdatePointerConfinement();
     return true;
 }
 
@@ -228,6 +229,7 @@ void ReleaseWindowGL(Toplevel* w) {
     if (w->eglWindow) wl_egl_window_destroy(w->eglWindow);
     w->eglSurface = EGL_NO_SURFACE;
     w->eglWindow = nullptr;
+    UpdatePointerConfinement();
 }
 
 Context* CreateContext(Toplevel*, const GLConfig& config) {
