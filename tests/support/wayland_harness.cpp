@@ -229,7 +229,7 @@ std::vector<View> Sway::Views() const {
     // One line per window: the client area is the container's window rect.
     const char* filter =
         R"(.. | objects | select(.type? == "con" or .type? == "floating_con") | select(.pid? != null) | )"
-        R"([.pid, .rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width, .window_rect.height, )"
+        R"([.id, .pid, .rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width, .window_rect.height, )"
         R"((.focused|tostring), (.fullscreen_mode|tostring), (.inhibit_idle|tostring), (.visible|tostring), .name])"
         R"( | @tsv)";
     CommandResult r = Run({"sh", "-c", std::string("swaymsg -r -t get_tree | jq -r '") + filter + "'"}, 10s);
@@ -240,7 +240,7 @@ std::vector<View> Sway::Views() const {
         std::istringstream fields(line);
         View v;
         std::string focused, fullscreen, inhibits, visible;
-        if (!(fields >> v.pid >> v.x >> v.y >> v.width >> v.height >> focused >> fullscreen >> inhibits >> visible))
+        if (!(fields >> v.id >> v.pid >> v.x >> v.y >> v.width >> v.height >> focused >> fullscreen >> inhibits >> visible))
             continue;
         std::getline(fields >> std::ws, v.title);
         v.focused = focused == "true";

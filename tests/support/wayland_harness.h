@@ -26,6 +26,7 @@ namespace oglw::test {
 
 // What sway shows of one window: the client area on the screen, and states.
 struct View {
+    long id = 0;  // sway's container id, the window's for as long as it is shown
     std::string title;
     int pid = 0;
     int x = 0, y = 0, width = 0, height = 0;  // the client area in output pixels
