@@ -240,7 +240,8 @@ std::vector<View> Sway::Views() const {
         std::istringstream fields(line);
         View v;
         std::string focused, fullscreen, inhibits, visible;
-        if (!(fields >> v.id >> v.pid >> v.x >> v.y >> v.width >> v.height >> focused >> fullscreen >> inhibits >> visible))
+        if (!(fields >> v.id >> v.pid >> v.x >> v.y >> v.width >> v.height >> focused >> fullscreen >> inhibits >>
+              visible))
             continue;
         std::getline(fields >> std::ws, v.title);
         v.focused = focused == "true";
@@ -387,16 +388,20 @@ std::optional<Screenshot> Weston::TakeScreenshot() const {
 
 // ---------------------------------------------------------------------------
 
-bool ShowsCursorAt(const Screenshot& shot, int x, int y) {
-    // The arrow of a 24-pixel theme lies right of and below its tip.
+bool ShowsCursorIn(const Screenshot& shot, int left, int top, int width, int height) {
     int black = 0, white = 0;
-    for (int py = std::max(0, y - 1); py < std::min(shot.height, y + 24); ++py)
-        for (int px = std::max(0, x - 1); px < std::min(shot.width, x + 24); ++px) {
+    for (int py = std::max(0, top); py < std::min(shot.height, top + height); ++py)
+        for (int px = std::max(0, left); px < std::min(shot.width, left + width); ++px) {
             const uint32_t p = shot.At(px, py);
             black += Near(p, 0, 0, 0, 8);
             white += Near(p, 255, 255, 255, 8);
         }
     return black >= 8 && white >= 8;
+}
+
+bool ShowsCursorAt(const Screenshot& shot, int x, int y) {
+    // The arrow of a 24-pixel theme lies right of and below its tip.
+    return ShowsCursorIn(shot, x - 1, y - 1, 25, 25);
 }
 
 std::string VirtualPointerPath() {

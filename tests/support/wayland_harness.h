@@ -149,8 +149,10 @@ private:
     bool ready_ = false;
 };
 
-// Whether `shot` shows the pointer's arrow with its tip at (x, y): the pure
-// black and white of the usual cursor themes' arrow next to it.
+// Whether `shot` shows the pointer's arrow in the rectangle: the pure black
+// and white of the usual cursor themes' arrow, where nothing else has both.
+bool ShowsCursorIn(const Screenshot& shot, int left, int top, int width, int height);
+// Whether it shows the arrow with its tip at (x, y).
 bool ShowsCursorAt(const Screenshot& shot, int x, int y);
 
 // Where the virtual-pointer client was built.

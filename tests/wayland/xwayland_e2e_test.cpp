@@ -172,17 +172,18 @@ TEST(XWayland, ThePaddleFollowsRelativeMotionAndEscapeEndsTheGameEveryTime) {
             30s))
             << app->Stdout() << app->Stderr();
 
-        // The pointer into the middle of the game, then steps both ways; the
-        // paddle moves by each step, pixel for pixel.
+        // The pointer into the middle of the game, the game at 100, then
+        // steps both ways; the paddle moves by each step, pixel for pixel.
         ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
-        int paddle = -1;
-        ASSERT_TRUE(WaitUntil([&] { return (paddle = PaddleIn(desktop, *g)) >= 0; }, 10s));
+        auto move = [&](int dx) { return desktop.pointer->Move(dx, 0); };
+        auto paddle = [&] { return PaddleIn(desktop, *g); };
+        PaddlePosition game{100};
+        ASSERT_TRUE(StartPaddleAt(game.position, move, paddle)) << app->Stdout() << app->Stderr();
         for (int step : {60, 60, -90, 45, -30}) {
-            const int expected = std::clamp(paddle + step, 0, 680);  // the paddle stays inside the field
-            ASSERT_TRUE(desktop.pointer->Move(step, 0));
-            ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == expected; }, 10s))
-                << "step " << step << " from " << paddle << ": paddle at " << PaddleIn(desktop, *g);
-            paddle = expected;
+            game.Move(step);
+            ASSERT_TRUE(move(step));
+            ASSERT_TRUE(WaitUntil([&] { return paddle() == game.Paddle(); }, 10s))
+                << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
         }
 
         desktop.sway.HoldKey("Escape", 300ms);
@@ -220,17 +221,6 @@ TEST(XWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
 }
 
-// Whether the compositor draws its cursor anywhere: the pure black and white
-// of its arrow, on an output that shows nothing else of either.
-bool CursorOnOutput(const Sway& sway) {
-    std::optional<Screenshot> shot = sway.TakeScreenshot();
-    if (!shot) return false;
-    const auto black = std::count_if(shot->pixels.begin(), shot->pixels.end(), [](uint32_t p) { return p == 0; });
-    const auto white =
-        std::count_if(shot->pixels.begin(), shot->pixels.end(), [](uint32_t p) { return p == 0xFFFFFF; });
-    return black >= 8 && white >= 8;
-}
-
 // XWayland hands the program the mouse only while the pointer is over one of
 // its windows, so while the game's window is in front (and hides the
 // cursor) the layer holds the pointer inside it: motion past the window's
@@ -240,18 +230,17 @@ TEST(XWayland, TheGameHoldsThePointerWhileInFrontSoMotionPastItsEdgeStillCounts)
     Desktop desktop;
     ASSERT_TRUE(desktop.ok()) << desktop.Why();
     const std::string& display = desktop.sway.display();
+    auto cursorIn = [&](int left, int top, int width, int height) {
+        std::optional<Screenshot> shot = desktop.sway.TakeScreenshot();
+        return shot && ShowsCursorIn(*shot, left, top, width, height);
+    };
     std::string dialog;
     auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, DemoDir(), &dialog);
     ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
     // The dialog in front: the pointer is free to leave it.
     EXPECT_FALSE(PointerGrabbed(display));
     ASSERT_TRUE(desktop.pointer->MoveTo(100, 100));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            std::optional<Screenshot> shot = desktop.sway.TakeScreenshot();
-            return shot && ShowsCursorAt(*shot, 100, 100);
-        },
-        10s));
+    EXPECT_TRUE(WaitUntil([&] { return cursorIn(99, 99, 25, 25); }, 10s));
 
     desktop.sway.Keys(kWindowedKeys);
     std::optional<WindowGeometry> g = desktop.WaitForWindow(800, 600);
@@ -259,36 +248,36 @@ TEST(XWayland, TheGameHoldsThePointerWhileInFrontSoMotionPastItsEdgeStillCounts)
     ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) >= 0; }, 30s)) << app->Stdout() << app->Stderr();
     EXPECT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
 
-    // Into the window (the output's corner, then its middle), then steps:
-    // the +350 and +200 run past the right edge, the -250 back inside.
+    // The pointer into the window, the game at 100 and the pointer with it
+    // at the window's left edge.
     ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
-    ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == 0; }, 10s));
-    int position = 0;
-    auto steps = [&](std::initializer_list<int> moves) {
-        for (int step : moves) {
-            position = std::clamp(position + step, 0, 799);  // the game holds it inside the field
-            const int expected = std::min(position, 680);    // and draws the paddle inside it
-            ASSERT_TRUE(desktop.pointer->Move(step, 0));
-            ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == expected; }, 10s))
-                << "step " << step << ": paddle at " << PaddleIn(desktop, *g) << ", not " << expected;
-        }
-    };
-    steps({60, 300, 200, 100, -250});
+    auto move = [&](int dx) { return desktop.pointer->Move(dx, 0); };
+    auto paddle = [&] { return PaddleIn(desktop, *g); };
+    PaddlePosition game{100};
+    ASSERT_TRUE(StartPaddleAt(game.position, move, paddle)) << app->Stdout() << app->Stderr();
 
-    // Another workspace takes the focus: the pointer is let go, and the
-    // compositor draws it on the empty desktop.
+    // Another workspace takes the focus: the pointer is let go, and goes to
+    // the right, where the compositor draws it on the empty desktop.
     ASSERT_TRUE(desktop.sway.Command("workspace 2"));
     EXPECT_TRUE(WaitUntil([&] { return !PointerGrabbed(display); }, 10s));
-    ASSERT_TRUE(desktop.pointer->Move(-30, 0));
-    EXPECT_TRUE(WaitUntil([&] { return CursorOnOutput(desktop.sway); }, 10s));
+    ASSERT_TRUE(desktop.pointer->Move(10000, 0));
+    ASSERT_TRUE(desktop.pointer->Move(-100, 0));
+    EXPECT_TRUE(WaitUntil([&] { return cursorIn(1024 - 102, 0, 102, 768); }, 10s));
 
-    // Back: held again, and the motion past the edge counts again.
+    // Back: held again once the pointer comes into the window's middle
+    // (unseen by the game, 300 right of its position) and the cursor hides
+    // there; the +200 takes the pointer to the right edge after 54 counts,
+    // and the rest of it and the +100 still move the paddle.
     ASSERT_TRUE(desktop.sway.Command("workspace 1"));
+    ASSERT_TRUE(WaitForFocus(display, FindWindow(display, kCaption), 10s));
+    ASSERT_TRUE(desktop.pointer->Move(g->x + 400 - (1024 - 101), 0));
     ASSERT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
-    ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
-    position = 0;
-    ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == 0; }, 10s));
-    steps({500, 300, -100});
+    for (int step : {60, 60, -90, 45, -30, 300, 200, 100, -150}) {
+        game.Move(step);
+        ASSERT_TRUE(move(step));
+        ASSERT_TRUE(WaitUntil([&] { return paddle() == game.Paddle(); }, 10s))
+            << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
+    }
 
     desktop.sway.HoldKey("Escape", 300ms);
     EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();

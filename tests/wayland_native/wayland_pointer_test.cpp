@@ -76,23 +76,34 @@ TEST(PointerOnWayland, ThePaddleFollowsEveryRelativeMotionAlsoPastTheWindowsEdge
         d.sway.Keys(OptionsDialogKeyNames(0, fullscreen, true));
         std::optional<View> g = d.Game(fullscreen);
         ASSERT_TRUE(g) << d.Diagnostics();
+        auto move = [&](int dx) { return d.pointer->Move(dx, 0); };
+        auto paddle = [&] { return PaddleIn(d.sway, *g); };
+        // The pointer into the window, then the game at 100 and the pointer
+        // with it: the far-left move holds it at the window's left edge.
         ASSERT_TRUE(d.pointer->MoveTo(g->x + g->width / 2, g->y + g->height / 2));
-        // The game's position starts at the field's left edge, where the
-        // move into the corner put it.
-        int position = 0;
-        ASSERT_TRUE(WaitUntil([&] { return PaddleIn(d.sway, *g) == 0; }, 10s)) << d.Diagnostics();
-        // The first steps stay inside; +350 and +200 take the pointer to the
-        // window's right edge (the output's, full screen) and hold it there;
-        // -250 comes back inside.
-        for (int step : {60, 60, -90, 45, -30, 350, 200, 100, -250}) {
-            // The position is held inside the field, the paddle drawn inside it.
-            position = std::clamp(position + step, 0, 799);
-            const int expected = std::min(position, 680);
-            ASSERT_TRUE(d.pointer->Move(step, 0));
+        PaddlePosition game{100};
+        ASSERT_TRUE(StartPaddleAt(game.position, move, paddle)) << d.Diagnostics();
+        if (!fullscreen) {
+            // Away on another workspace the pointer goes to the output's
+            // right edge unseen; back, it comes into the window's middle
+            // from outside, which the game does not see: 300 right of the
+            // game's position, held from there on.
+            ASSERT_TRUE(d.sway.Command("workspace 2"));
+            ASSERT_TRUE(d.sway.WaitForView(d.app->pid(), [](const View& v) { return !v.focused; }));
+            ASSERT_TRUE(d.pointer->Move(10000, 0));
+            ASSERT_TRUE(d.sway.Command("workspace 1"));
+            ASSERT_TRUE(d.Game(false)) << d.Diagnostics();
+            ASSERT_TRUE(d.pointer->Move(g->x + 400 - 1023, 0));  // from the 1024-pixel output's last column
+        }
+        // Windowed, +200 takes the pointer to the right edge after 54 counts
+        // and holds it there for the other 146 and the +100; -150 comes back
+        // inside.
+        for (int step : {60, 60, -90, 45, -30, 300, 200, 100, -150}) {
+            game.Move(step);
+            ASSERT_TRUE(move(step));
             // Scaled, the paddle's edge is found to within a pixel of the output.
-            EXPECT_TRUE(
-                WaitUntil([&] { return std::abs(PaddleIn(d.sway, *g) - expected) <= (fullscreen ? 1 : 0); }, 10s))
-                << "step " << step << ": paddle at " << PaddleIn(d.sway, *g) << ", not " << expected;
+            EXPECT_TRUE(WaitUntil([&] { return std::abs(paddle() - game.Paddle()) <= (fullscreen ? 1 : 0); }, 10s))
+                << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
         }
         EXPECT_EQ(d.HoldEscapeUntilEnd(), std::optional<int>(0)) << d.Diagnostics();
     }
@@ -155,7 +166,8 @@ TEST(PointerOnWayland, TheOptionsDialogTakesClicks) {
 // The shell hides the cursor from its main window on: the compositor draws
 // it over the dialog and over the desktop, but not over the game's window,
 // to which the pointer is held while the game is in front. Away on another
-// workspace the pointer is free; back, it is held and hidden again.
+// workspace the pointer is free; back, it is held and hidden again from its
+// first visit to the window.
 TEST(PointerOnWayland, TheCursorIsHiddenOverTheGameAndShownOverTheDialogAndTheDesktop) {
     Desktop d;
     ASSERT_TRUE(d.ok()) << d.Why();
@@ -175,24 +187,22 @@ TEST(PointerOnWayland, TheCursorIsHiddenOverTheGameAndShownOverTheDialogAndTheDe
     std::optional<View> game = d.Game(false);
     ASSERT_TRUE(game) << d.Diagnostics();
     ASSERT_GT(x, game->x + 24);
-    // The whole window is the game's orange: no arrow anywhere on it.
+    // The whole window is the game's orange, and the arrow is nowhere else
+    // (but perhaps on the white text of the title bar above the window).
     auto hidden = [&] {
         std::optional<Screenshot> shot = d.sway.TakeScreenshot();
         if (!shot) return false;
         for (int py = game->y; py < game->y + game->height; ++py)
             for (int px = game->x; px < game->x + game->width; ++px)
                 if (!Near(shot->At(px, py), 255, 128, 0)) return false;
-        return true;
+        return !ShowsCursorIn(*shot, 0, 0, shot->width, game->y - 40) &&
+               !ShowsCursorIn(*shot, 0, game->y, shot->width, shot->height - game->y);
     };
     EXPECT_TRUE(WaitUntil(hidden, 10s));
-    // Pushed far left, it stops at the window's edge, still hidden; nothing
-    // is drawn on the desktop beside it.
+    // Pushed far left, it stops at the window's edge, still hidden.
     ASSERT_TRUE(d.pointer->Move(-600, 0));
     x = game->x;
     EXPECT_TRUE(WaitUntil(hidden, 10s));
-    std::optional<Screenshot> shot = d.sway.TakeScreenshot();
-    ASSERT_TRUE(shot);
-    for (int px = 0; px < game->x; ++px) EXPECT_FALSE(ShowsCursorAt(*shot, px, y)) << "at " << px;
 
     ASSERT_TRUE(d.sway.Command("workspace 2"));
     ASSERT_TRUE(d.sway.WaitForView(d.app->pid(), [](const View& v) { return !v.focused && !v.visible; }));
@@ -201,10 +211,12 @@ TEST(PointerOnWayland, TheCursorIsHiddenOverTheGameAndShownOverTheDialogAndTheDe
     x -= 60;
     EXPECT_TRUE(WaitUntil([&] { return cursorAt(x, y); }, 10s));
 
+    // Back, the game in front: the pointer is free until it comes into the
+    // window, then held and hidden there.
     ASSERT_TRUE(d.sway.Command("workspace 1"));
     ASSERT_TRUE(d.Game(false)) << d.Diagnostics();
-    // In front again, the pointer is held in the window (sway brings it
-    // in from the desktop) and hidden there.
+    EXPECT_TRUE(WaitUntil([&] { return cursorAt(x, y); }, 10s));
+    ASSERT_TRUE(d.pointer->Move(100, 0));
     EXPECT_TRUE(WaitUntil(hidden, 10s));
     ASSERT_TRUE(d.pointer->Move(-600, 0));
     EXPECT_TRUE(WaitUntil(hidden, 10s));
