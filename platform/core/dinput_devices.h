@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dinput.h"
+#include <oglw/dinput.h>
 #include "test_control.h"
 
 namespace oglw::plat::dinput {

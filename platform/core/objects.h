@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "win32.h"
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialog_script.h"
-#include "headless.h"
-#include "input_script.h"
+#include <oglw/headless/dialog_script.h>
+#include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
 #include "state.h"
 #include "test_control.h"
 

@@ -73,6 +73,9 @@ struct Connection {
     // The server is XWayland: the compositor hands it the mouse only while
     // the pointer is over one of its windows (windows.cpp confines it).
     bool xwayland = false;
+    // The major opcodes of the extensions in use, by name: learnt only when
+    // OGLW_TRACE names the requests that failed.
+    std::vector<std::pair<int, std::string>> tracedExtensions;
 };
 
 // Interned atoms used across the backend.

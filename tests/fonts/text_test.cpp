@@ -5,9 +5,9 @@
 
 #include "font_gl.h"
 #include "gl_fault.h"
-#include "sprite/overlay.h"
-#include "sprite/text.h"
-#include "headless/headless.h"
+#include <oglw/sprite/overlay.h>
+#include <oglw/sprite/text.h>
+#include <oglw/headless/headless.h>
 
 namespace {
 
