@@ -83,7 +83,7 @@ TEST_F(FrameInput, MovementAndKeysGivenBetweenTwoFramesAreInTheNextOneWholeAndOn
 
     struct Step {
         const char* what;
-        int dx, dy;          // relative movement given before the frame
+        int dx, dy;           // relative movement given before the frame
         const char* keyDown;  // "a" pressed, or released, before the frame
         const char* keyUp;
         unsigned keyA;  // the A key's state the frame reads
