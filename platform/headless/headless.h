@@ -14,15 +14,17 @@
 #include <vector>
 
 #include "backend.h"
+#include "test_control.h"
 #include "win32.h"
 
 namespace oglw::headless {
 
 // Installs the headless backend (once; later calls do nothing).
 void Install();
-// A fresh desktop: every window, class, context and queued message gone,
-// display mode, cursor, GL configurations, faults and log back to defaults,
-// and no scripted user (dialog turns, devices and their input) left over.
+// A fresh desktop: every window, class, context, GDI object, open file and
+// queued message gone, display mode, cursor, GL configurations, faults and
+// log back to defaults, and no scripted user (dialog turns, devices and their
+// input) left over. DirectInput's objects stay with whoever holds them.
 void Reset();
 
 // -- the desktop --------------------------------------------------------
@@ -52,6 +54,13 @@ void ClearFaults();
 void StartCallLog();  // empties the log and starts logging
 void StopCallLog();   // the log stays as it is
 std::vector<std::string> CallLog();
+
+// -- what a program left behind ------------------------------------------
+// Open files, GDI objects (brushes, fonts, screen device contexts),
+// windows, rendering contexts and DirectInput objects not yet given back:
+// all zero once a program that released everything has ended.
+using ObjectCounts = plat::testctl::ObjectCounts;
+ObjectCounts LiveObjects();
 
 // -- the user -------------------------------------------------------------
 void ClickClose(HWND window);  // the frame's close box

@@ -40,6 +40,7 @@ void Reset() {
     Install();
     testctl::ResetGL();
     testctl::ResetWindows();
+    testctl::ResetHandles();
     testctl::ResetDesktop();
     testctl::SetArbPixelFormatOffered(true);
     testctl::ClearFaults();
@@ -111,6 +112,10 @@ void StopCallLog() {
 
 std::vector<std::string> CallLog() {
     return testctl::CallLog();
+}
+
+ObjectCounts LiveObjects() {
+    return testctl::LiveObjects();
 }
 
 void QueueAction(std::function<void()> action) {

@@ -22,10 +22,15 @@
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 #include "support/dialog_keys.h"
+#include "support/live_objects.h"
 
 namespace fs = std::filesystem;
 namespace hl = oglw::headless;
 using oglw::test::Rgba;
+using Counts = hl::ObjectCounts;
+
+// What the fixtures' own GL window holds: itself and its context.
+const Counts kFixtureOnly{.windows = 1, .renderingContexts = 1};
 
 namespace {
 
@@ -61,9 +66,12 @@ protected:
         AcquireInput();
     }
 
+    // Closing and releasing give back every device, file and GDI object the
+    // demo and its input made.
     void TearDown() override {
         CloseInputDevices();
         DemoRelease();
+        EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
     }
 
     // One frame: the input read, the update, the drawing.
@@ -230,6 +238,7 @@ TEST_F(DemoStartUp, AMissingBallPictureFailsAfterThePaddleWasLoadedAndTheRelease
     DemoRelease();
     EXPECT_EQ(demo.paddleImage.pixels, nullptr);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
 }
 
 TEST_F(DemoStartUp, ASpriteOrFontThatCannotBeMadeGivesItsOwnText) {
@@ -256,6 +265,7 @@ TEST_F(DemoStartUp, ASpriteOrFontThatCannotBeMadeGivesItsOwnText) {
         for (GLuint name : made) EXPECT_FALSE(glIsTexture(name)) << name;
         EXPECT_EQ(demo.paddleImage.pixels, nullptr);
         EXPECT_EQ(demo.ballImage.pixels, nullptr);
+        EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
     }
 }
 
@@ -269,6 +279,7 @@ TEST_F(DemoStartUp, TheReleaseAfterAWholeStartFreesEveryTextureAndList) {
     DemoRelease();
     for (GLuint name : made) EXPECT_FALSE(glIsTexture(name));
     for (GLuint list = font; list < font + 256; ++list) EXPECT_FALSE(glIsList(list));
+    EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
 }
 
 // ---------------------------------------------------------------------------
@@ -306,6 +317,7 @@ TEST(DemoRun, HoldingEscapeEndsTheRunAfterTheFrameWithoutABox) {
     EXPECT_GE(demo.ballInstance.x, 4);  // at least one frame ran
     EXPECT_EQ(demo.paddleImage.pixels, nullptr);
     EXPECT_EQ(hl::ShownBoxes().size(), 1u);  // the dialog, no error box
+    EXPECT_EQ(hl::LiveObjects(), Counts{});
 }
 
 TEST(DemoRun, AMissingPictureEndsTheStartWithTheErrorBox) {
@@ -320,4 +332,5 @@ TEST(DemoRun, AMissingPictureEndsTheStartWithTheErrorBox) {
     ASSERT_EQ(hl::ShownBoxes().size(), 2u);
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't load texture file");
     EXPECT_EQ(hl::ShownBoxes().back().title, oglw::test::kCaption);
+    EXPECT_EQ(hl::LiveObjects(), Counts{});
 }

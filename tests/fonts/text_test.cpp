@@ -8,6 +8,7 @@
 #include "sprite/overlay.h"
 #include "sprite/text.h"
 #include "headless/headless.h"
+#include "live_objects.h"
 
 namespace {
 
@@ -17,6 +18,12 @@ constexpr uint32_t kBanner = 0x33CCFF;  // red 1.0, green 0.8, blue 0.2 read bac
 
 class TextTest : public FontGlTest {
 protected:
+    // The makers' GDI fonts live only inside them: a test ends with none.
+    void TearDown() override {
+        EXPECT_EQ(oglw::headless::LiveObjects().gdiObjects, 0);
+        FontGlTest::TearDown();
+    }
+
     // The demo's banner set-up: the overlay, the step into its depth range and the raster colour.
     static void BeginBanner() {
         BeginOverlay2D(800.0f, 600.0f);
@@ -143,6 +150,20 @@ TEST_F(TextTest, MakersGiveBackWhatTheyReservedOnFailure) {
         EXPECT_EQ(next, probe + 257) << "the maker reserved no block";
         glDeleteLists(probe, 1);
         glDeleteLists(next, 1);
+    }
+}
+
+TEST_F(TextTest, EachMakerDeletesTheGdiFontItMadeItsListsFrom) {
+    for (bool outline : {false, true}) {
+        for (bool glyphsFail : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (outline ? "outline" : "bitmap") << (glyphsFail ? ", glyphs fail" : ""));
+            if (glyphsFail) oglw::headless::FailNthCall(outline ? "wglUseFontOutlinesA" : "wglUseFontBitmapsA", 1);
+            uint32_t font = MakeFont(outline);
+            EXPECT_NE(font, 0u);
+            EXPECT_EQ(oglw::headless::LiveObjects().gdiObjects, 0);
+            DeleteFontLists(font);
+            oglw::headless::ClearFaults();
+        }
     }
 }
 

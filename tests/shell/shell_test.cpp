@@ -17,7 +17,9 @@
 #include "input/input.h"
 #include "shell/gl_setup.h"
 #include "shell/shell.h"
+#include "support/dialog_keys.h"
 #include "support/gl_spy.h"
+#include "support/live_objects.h"
 
 #ifndef GL_MULTISAMPLE_ARB
 #define GL_MULTISAMPLE_ARB 0x809D
@@ -27,6 +29,7 @@
 #endif
 
 namespace hl = oglw::headless;
+using Counts = hl::ObjectCounts;
 
 // ---------------------------------------------------------------------------
 // The test application: counts its hooks, runs a per-frame script, quits
@@ -41,6 +44,9 @@ struct TestApp {
     std::function<void(int frame)> onFrame;
     int inits = 0, updates = 0, renders = 0, releases = 0;
     std::vector<float> deltas;
+    // What DemoRelease found: the run's context still current, its window alive.
+    bool releasedWithContextCurrent = false;
+    bool releasedWithWindow = false;
 };
 TestApp app;
 
@@ -66,6 +72,9 @@ void DemoRender() {
 
 void DemoRelease() {
     ++app.releases;
+    app.releasedWithContextCurrent =
+        FrameworkState.renderContext != nullptr && wglGetCurrentContext() == FrameworkState.renderContext;
+    app.releasedWithWindow = IsWindow(FrameworkState.window);
 }
 
 namespace {
@@ -81,6 +90,11 @@ const Choice kWindowed = {0, false, true};
 const Choice kWindowedX2 = {2, false, true};
 const Choice kWindowedX4 = {4, false, true};
 const Choice kWindowedX8 = {8, false, true};
+const Choice kFullScreenX4 = {4, true, true};
+
+// The windowed frame: a caption, a system menu and a minimise box, but no
+// sizing border and no maximise box.
+const DWORD kWindowedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The log's line for a window of the program's own class.
 const char kMainWindow[] = "CreateWindowExA OGLW";
@@ -101,6 +115,22 @@ int Find(const std::vector<std::string>& log, const std::string& call, int from 
     return -1;
 }
 
+// What a message box shows while it is up.
+struct BoxLook {
+    bool seen = false;
+    std::string title;
+    std::vector<int> answers;  // the answers its buttons give, in the order of their ids
+};
+
+// The id Windows gives a message box's text.
+const int kMessageTextId = 0xFFFF;
+
+std::string TextOf(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override { StartOver(); }
@@ -118,12 +148,49 @@ protected:
     }
 
     // Runs the application with the dialog answered with `choice` and the
-    // message boxes after it by `answers`; returns the call log.
-    std::vector<std::string> Run(const Choice& choice, std::vector<int> answers = {}) {
+    // message boxes after it by `answers`; returns the call log. What the
+    // run leaves alive must be `left`: nothing, unless a failure's row says
+    // what stays until the process ends.
+    std::vector<std::string> Run(const Choice& choice, std::vector<int> answers = {}, const Counts& left = {}) {
         hl::QueueOptionsDialog(choice.samples, choice.fullScreen, choice.vsync);
         for (int answer : answers) hl::QueueMessageBoxAnswer(answer);
+        return RunScripted(left);
+    }
+
+    // Runs the application with whatever the test scripted.
+    std::vector<std::string> RunScripted(const Counts& left = {}) {
         RunApplication();
+        EXPECT_EQ(hl::LiveObjects(), left) << "left alive by the run";
         return hl::CallLog();
+    }
+
+    // Calls `look` once, the first time the program looks at its messages
+    // with a main window made: right after the first CreateWindowExA.
+    void AtFirstLookAtTheWindow(std::function<void()> look) {
+        firstLook_ = [this, look] {
+            if (FrameworkState.window != nullptr)
+                look();
+            else
+                hl::QueueAction(firstLook_);
+        };
+        hl::QueueAction(firstLook_);
+    }
+
+    // Fills `look` while the message box showing `text` is up.
+    void LookAtTheBox(const std::string& text, BoxLook* look) {
+        boxLook_ = [this, text, look] {
+            HWND box = GetForegroundWindow();
+            HWND shown = box != nullptr ? GetDlgItem(box, kMessageTextId) : nullptr;
+            if (shown == nullptr || TextOf(shown) != text) {
+                hl::QueueAction(boxLook_);
+                return;
+            }
+            look->seen = true;
+            look->title = TextOf(box);
+            for (int answer : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+                if (GetDlgItem(box, answer) != nullptr) look->answers.push_back(answer);
+        };
+        hl::QueueAction(boxLook_);
     }
 
     // Records, during frame `frame`, what the main window looks like.
@@ -132,6 +199,10 @@ protected:
             if (f == frame) capture();
         };
     }
+
+private:
+    std::function<void()> firstLook_;
+    std::function<void()> boxLook_;
 };
 
 }  // namespace
@@ -166,6 +237,67 @@ TEST_F(Shell, NoAntiAliasingMakesOneVisibleWindowCentredOnTheDesktop) {
     EXPECT_EQ(view.client.bottom - view.client.top, 600);
     EXPECT_EQ(FrameworkState.errorText, nullptr);
     EXPECT_EQ(hl::ShownBoxes().size(), 1u);  // the dialog only
+    // The demo's resources go while they still have their context.
+    EXPECT_TRUE(app.releasedWithContextCurrent);
+    EXPECT_TRUE(app.releasedWithWindow);
+}
+
+TEST_F(Shell, TheWindowHasTheModesStylesFromItsCreationAndAnAntiAliasingPassStartsHidden) {
+    struct Case {
+        const char* name;
+        Choice choice;
+        DWORD style, exStyle;  // the first window's, as it was made
+        bool firstVisible;
+    } cases[] = {
+        {"windowed", kWindowed, kWindowedStyle, WS_EX_APPWINDOW, true},
+        {"full screen", kFullScreenDefaults, WS_POPUP, WS_EX_TOPMOST, true},
+        {"windowed, anti-aliased", kWindowedX4, kWindowedStyle, WS_EX_APPWINDOW, false},
+        // Hidden, so nothing has activated it yet: top-most from its creation.
+        {"full screen, anti-aliased", kFullScreenX4, WS_POPUP, WS_EX_TOPMOST, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        LONG firstStyle = 0, firstExStyle = 0, style = 0, exStyle = 0;
+        hl::NativeView first, running;
+        AtFirstLookAtTheWindow([&] {
+            firstStyle = GetWindowLongA(FrameworkState.window, GWL_STYLE);
+            firstExStyle = GetWindowLongA(FrameworkState.window, GWL_EXSTYLE);
+            first = hl::NativeWindowState(FrameworkState.window);
+        });
+        CaptureOnFrame(1, [&] {
+            style = GetWindowLongA(FrameworkState.window, GWL_STYLE);
+            exStyle = GetWindowLongA(FrameworkState.window, GWL_EXSTYLE);
+            running = hl::NativeWindowState(FrameworkState.window);
+        });
+        Run(c.choice);
+        ASSERT_EQ(app.updates, 3);
+        EXPECT_EQ((DWORD)firstStyle, c.style | (c.firstVisible ? WS_VISIBLE : 0));
+        EXPECT_EQ((DWORD)firstExStyle, c.exStyle);
+        EXPECT_EQ(first.visible, c.firstVisible);
+        EXPECT_EQ(first.topmost, c.choice.fullScreen);
+        EXPECT_EQ((DWORD)style, c.style | WS_VISIBLE);
+        EXPECT_EQ((DWORD)exStyle, c.exStyle);
+        EXPECT_TRUE(running.visible);
+        EXPECT_EQ(running.topmost, c.choice.fullScreen);
+    }
+}
+
+TEST_F(Shell, TheSwapIntervalFollowsTheVSyncBox) {
+    for (bool vsync : {true, false}) {
+        SCOPED_TRACE(vsync ? "VSync" : "no VSync");
+        StartOver();
+        hl::SetSwapControlAvailable(true);
+        int interval = -1;
+        CaptureOnFrame(1, [&] {
+            auto get = GetEntryPoint<PFNWGLGETSWAPINTERVALEXTPROC>("wglGetSwapIntervalEXT");
+            if (get != nullptr) interval = get();
+        });
+        std::vector<std::string> log = Run(Choice{0, false, vsync});
+        ASSERT_EQ(app.updates, 3);
+        EXPECT_EQ(interval, vsync ? 1 : 0);
+        EXPECT_EQ(Count(log, "wglSwapIntervalEXT"), 1);
+    }
 }
 
 TEST_F(Shell, AntiAliasingWithTheArbEntryPointRebuildsTheWindowOnce) {
@@ -210,22 +342,49 @@ TEST_F(Shell, SampleCountsComeDownUntilTheDriverHasAFormat) {
         const char* name;
         Choice choice;
         std::vector<int> driverSamples;
+        int tries;  // of wglChoosePixelFormatARB: 8, 6, 4, 2 from x8; 2 and 0 from x2
         uint32_t finalCount;
         int32_t arb;
     } cases[] = {
-        {"x8 on a 4-sample driver", kWindowedX8, {0, 4}, 4, 1},
-        {"x2 on a driver without multisampling", kWindowedX2, {0}, 0, 0},
+        {"x8 on a 4-sample driver", kWindowedX8, {0, 4}, 3, 4, 1},
+        {"x8 on a driver without multisampling", kWindowedX8, {0}, 4, 2, 0},
+        {"x6 on a driver without multisampling", Choice{6, false, true}, {0}, 3, 2, 0},
+        {"x4 on a driver without multisampling", kWindowedX4, {0}, 2, 2, 0},
+        {"x2 on a driver without multisampling", kWindowedX2, {0}, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartOver();
         hl::SetGLSampleCounts(c.driverSamples);
-        Run(c.choice);
+        std::vector<std::string> log = Run(c.choice);
         EXPECT_EQ(app.updates, 3);
+        EXPECT_EQ(Count(log, "wglChoosePixelFormatARB"), c.tries);
         EXPECT_EQ(FrameworkState.multisample, 1);
         EXPECT_EQ(FrameworkState.sampleCount, c.finalCount);
         EXPECT_EQ(FrameworkState.useArbPixelFormat, c.arb);
         EXPECT_EQ(MultisampleEnabled(), c.arb == 1);
+    }
+}
+
+TEST_F(Shell, EachFailedPixelFormatChoiceAsksForTheNextDepth) {
+    struct Case {
+        int failedChoices;
+        uint8_t depthAskedLast;
+        bool runs;
+    } cases[] = {
+        {1, 32, true},   // 24 refused
+        {2, 16, true},   // 24 and 32 refused
+        {3, 16, false},  // nothing at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failedChoices);
+        StartOver();
+        for (int nth = 1; nth <= c.failedChoices; ++nth) hl::FailNthCall("ChoosePixelFormat", nth);
+        std::vector<std::string> log = Run(kWindowed, {IDOK}, c.runs ? Counts{} : Counts{.gdiObjects = 1});
+        EXPECT_EQ(app.updates, c.runs ? 3 : 0);
+        EXPECT_EQ(Count(log, "ChoosePixelFormat"), std::min(c.failedChoices + 1, 3));
+        EXPECT_EQ(pixelFormatDescriptor.cDepthBits, c.depthAskedLast);
+        EXPECT_STREQ(FrameworkState.errorText, c.runs ? nullptr : "Can't create opengl context");
     }
 }
 
@@ -286,8 +445,13 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
         StartOver();
         hl::SetDialogUnavailable(true);
         hl::QueueMessageBoxAnswer(c.answer);
-        RunApplication();
-        std::vector<std::string> log = hl::CallLog();
+        BoxLook question;
+        LookAtTheBox("Run in fullscreen ?", &question);
+        // Cancel returns before the teardown, so the class's brush stays.
+        std::vector<std::string> log = RunScripted(c.runs ? Counts{} : Counts{.gdiObjects = 1});
+        ASSERT_TRUE(question.seen);
+        EXPECT_EQ(question.title, oglw::test::kCaption);
+        EXPECT_EQ(question.answers, (std::vector<int>{IDCANCEL, IDYES, IDNO}));
         EXPECT_EQ(app.updates, c.runs ? 3 : 0);
         EXPECT_EQ(FrameworkState.fullScreen, c.fullScreen);
         EXPECT_EQ(FrameworkState.vsync, 1);
@@ -301,8 +465,7 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
 
 TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
     hl::QueueDialogKeys({VK_ESCAPE});
-    RunApplication();
-    std::vector<std::string> log = hl::CallLog();
+    std::vector<std::string> log = RunScripted(Counts{.gdiObjects = 1});
     EXPECT_EQ(app.inits, 0);
     EXPECT_EQ(Count(log, kMainWindow), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);
@@ -314,6 +477,8 @@ TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
 // ---------------------------------------------------------------------------
 
 TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
+    // What each leaves for the process's end: the class's brush, which only
+    // the teardown deletes. Everything the failing pass made is undone.
     struct Case {
         const char* call;
         const char* text;
@@ -329,12 +494,15 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
         SCOPED_TRACE(c.call);
         StartOver();
         hl::FailNthCall(c.call, 1);
-        std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
+        BoxLook errorBox;
+        LookAtTheBox(c.text, &errorBox);
+        std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK}, Counts{.gdiObjects = 1});
         ASSERT_NE(FrameworkState.errorText, nullptr);
         EXPECT_STREQ(FrameworkState.errorText, c.text);
         EXPECT_EQ(app.inits, 0);
-        ASSERT_FALSE(hl::ShownBoxes().empty());
-        EXPECT_EQ(hl::ShownBoxes().back().text, c.text);
+        ASSERT_TRUE(errorBox.seen);
+        EXPECT_EQ(errorBox.title, oglw::test::kCaption);
+        EXPECT_EQ(errorBox.answers, std::vector<int>{IDOK});
         int box = Find(log, "MessageBoxA");
         ASSERT_GE(box, 0);
         int destroyed = Find(log, "DestroyWindow", std::max(0, Find(log, kMainWindow)));
@@ -346,8 +514,7 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
 TEST_F(Shell, AFailedClassRegistrationShowsItsBoxAtOnce) {
     hl::FailNthCall("RegisterClassExA", 1);
     hl::QueueMessageBoxAnswer(IDOK);
-    RunApplication();
-    std::vector<std::string> log = hl::CallLog();
+    std::vector<std::string> log = RunScripted(Counts{.gdiObjects = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't create window class");
     EXPECT_EQ(Count(log, "DialogBoxIndirectParamA"), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 1);
@@ -355,7 +522,7 @@ TEST_F(Shell, AFailedClassRegistrationShowsItsBoxAtOnce) {
 
 TEST_F(Shell, FullScreenWithoutAnEightHundredBySixHundredModeFailsAndKeepsTheWindow) {
     hl::SetDisplayModes({{1024, 768, 32, 60}});
-    std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
+    std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK}, Counts{.gdiObjects = 1, .windows = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't change screen resolution");
     EXPECT_EQ(app.inits, 0);
     int destroyed = Find(log, "DestroyWindow", Find(log, kMainWindow));
@@ -370,6 +537,7 @@ TEST_F(Shell, AFailingDemoInitTearsDownBeforeTheBoxShowsTheLastText) {
     std::vector<std::string> log = Run(kWindowed, {IDOK});
     EXPECT_EQ(app.updates, 0);
     EXPECT_EQ(app.releases, 1);
+    EXPECT_TRUE(app.releasedWithContextCurrent);
     ASSERT_FALSE(hl::ShownBoxes().empty());
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't create font");
     int box = Find(log, "MessageBoxA");
@@ -380,7 +548,9 @@ TEST_F(Shell, AFailingDemoInitTearsDownBeforeTheBoxShowsTheLastText) {
 
 TEST_F(Shell, MissingDirectInputStopsBeforeTheLoopWithoutTeardown) {
     hl::FailNthCall("DirectInput8Create", 1);
-    std::vector<std::string> log = Run(kWindowed, {IDOK});
+    // The window, its context and the class's brush stay until the process ends.
+    std::vector<std::string> log =
+        Run(kWindowed, {IDOK}, Counts{.gdiObjects = 1, .windows = 1, .renderingContexts = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't open direct input");
     EXPECT_EQ(app.updates, 0);
     EXPECT_EQ(app.releases, 0);
@@ -409,6 +579,10 @@ TEST_F(Shell, TheCloseBoxQuitsAndTearsDownWithoutABox) {
     std::vector<std::string> log = Run(kWindowed);
     EXPECT_EQ(app.updates, 2);
     EXPECT_EQ(app.releases, 1);
+    // The close only posted the quit: the teardown found the window and its
+    // context as they were, and destroyed the window itself.
+    EXPECT_TRUE(app.releasedWithWindow);
+    EXPECT_TRUE(app.releasedWithContextCurrent);
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);
     EXPECT_EQ(FrameworkState.errorText, nullptr);
     EXPECT_EQ(FrameworkState.window, nullptr);
