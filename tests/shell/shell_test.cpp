@@ -164,33 +164,37 @@ protected:
         return hl::CallLog();
     }
 
-    // Calls `look` once, the first time the program looks at its messages
-    // with a main window made: right after the first CreateWindowExA.
-    void AtFirstLookAtTheWindow(std::function<void()> look) {
-        firstLook_ = [this, look] {
-            if (FrameworkState.window != nullptr)
-                look();
-            else
-                hl::QueueAction(firstLook_);
+    // Each time the program looks at its messages, tries `look` until it
+    // answers that it could look.
+    void LookWhenReady(std::function<bool()> look) {
+        look_ = [this, look] {
+            if (!look()) hl::QueueAction(look_);
         };
-        hl::QueueAction(firstLook_);
+        hl::QueueAction(look_);
+    }
+
+    // Calls `look` the first time the program looks at its messages with a
+    // main window made: right after the first CreateWindowExA.
+    void AtFirstLookAtTheWindow(std::function<void()> look) {
+        LookWhenReady([look] {
+            if (FrameworkState.window == nullptr) return false;
+            look();
+            return true;
+        });
     }
 
     // Fills `look` while the message box showing `text` is up.
     void LookAtTheBox(const std::string& text, BoxLook* look) {
-        boxLook_ = [this, text, look] {
+        LookWhenReady([text, look] {
             HWND box = GetForegroundWindow();
             HWND shown = box != nullptr ? GetDlgItem(box, kMessageTextId) : nullptr;
-            if (shown == nullptr || TextOf(shown) != text) {
-                hl::QueueAction(boxLook_);
-                return;
-            }
+            if (shown == nullptr || TextOf(shown) != text) return false;
             look->seen = true;
             look->title = TextOf(box);
             for (int answer : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
                 if (GetDlgItem(box, answer) != nullptr) look->answers.push_back(answer);
-        };
-        hl::QueueAction(boxLook_);
+            return true;
+        });
     }
 
     // Records, during frame `frame`, what the main window looks like.
@@ -201,8 +205,7 @@ protected:
     }
 
 private:
-    std::function<void()> firstLook_;
-    std::function<void()> boxLook_;
+    std::function<void()> look_;
 };
 
 }  // namespace
@@ -461,6 +464,27 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
         EXPECT_EQ(Count(log, "MessageBoxA"), 1);  // the question only: no error box
         EXPECT_EQ(Count(log, "UnregisterClassA"), 1);
     }
+}
+
+TEST_F(Shell, TheOptionsDialogComesUpAtItsSizeCentredInTheWorkArea) {
+    hl::SetWorkArea(RECT{0, 100, 1024, 768});  // a panel along the top
+    RECT frame{}, client{};
+    std::string title;
+    LookWhenReady([&] {
+        HWND dialog = GetForegroundWindow();
+        if (dialog == nullptr) return false;
+        GetWindowRect(dialog, &frame);
+        GetClientRect(dialog, &client);
+        title = TextOf(dialog);
+        return true;
+    });
+    Run(kWindowed);
+    EXPECT_EQ(title, oglw::test::kCaption);
+    EXPECT_NEAR((frame.left + frame.right) / 2, 512, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, (100 + 768) / 2, 1);
+    // 200 x 103 pixels, less what dialog units cannot express (a pixel here).
+    EXPECT_NEAR(client.right, 200, 1);
+    EXPECT_NEAR(client.bottom, 103, 1);
 }
 
 TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
