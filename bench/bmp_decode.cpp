@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench.h"
-#include "image/image.h"
+#include <oglw/image/image.h>
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <GL/gl.h>
 
 #include "bench.h"
-#include "demo/demo.h"
-#include "headless/headless.h"
-#include "shell/shell.h"
+#include "demo.h"
+#include <oglw/headless/headless.h>
+#include <oglw/shell/shell.h>
 #include "support/headless_gl.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // their opaque pixels flips the ball and shows the banner for that frame.
 #include <GL/gl.h>
 
-#include "image/image.h"
-#include "input/input.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
-#include "sprite/sprite.h"
-#include "sprite/text.h"
-#include "demo/demo.h"
+#include <oglw/image/image.h>
+#include <oglw/input/input.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
+#include <oglw/sprite/sprite.h>
+#include <oglw/sprite/text.h>
+#include "demo.h"
 
 static const int32_t kFieldWidth = 800;
 static const int32_t kFieldHeight = 600;

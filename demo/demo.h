@@ -5,8 +5,8 @@
 
 #include <GL/gl.h>
 
-#include "image/image.h"
-#include "sprite/sprite.h"
+#include <oglw/image/image.h>
+#include <oglw/sprite/sprite.h>
 
 struct DemoState {
     GLuint bannerFont;  // the banner's display-list font, 0 until created

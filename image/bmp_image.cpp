@@ -1,7 +1,7 @@
 // Decoding of uncompressed 24- and 32-bit BMP files into 32-bit RGBA blocks.
 #include <cstring>
 
-#include "image/image.h"
+#include <oglw/image/image.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Whole files in and out of memory, over the platform's file calls.
-#include "image/image.h"
+#include <oglw/image/image.h>
 
 BYTE* LoadFile(const char* path, uint32_t* bytesRead) {
     HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

@@ -1,10 +1,10 @@
 // The normalisation cube map and normal maps.
-#include "image/generated_textures.h"
+#include <oglw/image/generated_textures.h>
 
 #include <cmath>
 #include <cstdint>
 
-#include "image/image.h"
+#include <oglw/image/image.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 // header, as in any program built against a 1.1 <GL/gl.h>.
 #include <GL/glext.h>
 
-#include "image/image.h"
-#include "shell/gl_setup.h"
+#include <oglw/image/image.h>
+#include <oglw/shell/gl_setup.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The standard keyboard and mouse data formats, as the program's own data:
 // DirectInput compares them with its own field by field.
-#include "input/input.h"
+#include <oglw/input/input.h>
 
 namespace {
 

@@ -6,8 +6,8 @@
 // device) count as failures.
 #include <cstring>
 
-#include "input/input.h"
-#include "shell/shell.h"
+#include <oglw/input/input.h>
+#include <oglw/shell/shell.h>
 
 MouseState mouseState;
 InputStateRecord InputState;

@@ -1,5 +1,5 @@
 // The skybox and the texture-matrix helpers.
-#include "math3d/skybox.h"
+#include <oglw/math3d/skybox.h>
 
 namespace {
 

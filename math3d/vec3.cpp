@@ -1,5 +1,5 @@
 // Vector arithmetic.
-#include "math3d/vec3.h"
+#include <oglw/math3d/vec3.h>
 
 #include <cmath>
 

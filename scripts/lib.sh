@@ -1,16 +1,35 @@
 # Shared by the scripts in this folder: the Debian packages the project needs,
-# and a private X server.
+# one list per purpose, and a private X server.
 
-OGLW_PACKAGES=(
-  cmake g++ clang libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+# Building the demo and running it on a display: the compilers and build
+# tools, the development files of every library the platform layer links
+# (X11, GL, EGL and GLU, Wayland, FreeType and fontconfig, cairo), Mesa's GL
+# drivers, and the faces fontconfig gives for the Windows font names.
+OGLW_BUILD_PACKAGES=(
+  cmake make gcc g++ pkg-config
   libx11-dev libxi-dev libxrandr-dev libxft-dev libxext-dev libxss-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox imagemagick valgrind
-  xserver-xorg-core xserver-xorg-video-dummy linux-perf strace
   libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation
+)
+
+# Running the demo without a display: a private X server, keys typed into
+# it, and its screen read back (xwd) and saved as a picture.
+OGLW_NO_DISPLAY_PACKAGES=(
+  xvfb xdotool x11-utils x11-apps imagemagick
+)
+
+# The test suites, besides the two lists above: clang for the sanitizer
+# build (its runtime is resolved apart, see clang_runtime_package),
+# GoogleTest and Google Benchmark, the X servers, window manager and Wayland
+# compositors the end-to-end tests run on with their tools, and what the
+# benchmarks count with.
+OGLW_TEST_PACKAGES=(
+  clang
+  libgtest-dev libgmock-dev libbenchmark-dev
+  x11-xserver-utils openbox xserver-xorg-core xserver-xorg-video-dummy
   sway xwayland wtype grim jq weston
+  valgrind linux-perf strace
 )
 
 # The Windows builds: the mingw-w64 cross compilers, and Wine to run what
@@ -23,33 +42,85 @@ OGLW_WINDOWS_PACKAGES=(
   libxrandr2:i386 libxrender1:i386 libxxf86vm1:i386
 )
 
-# Installs whichever of the given packages (OGLW_PACKAGES when none are
-# given) are missing (apt-get update first).
+# Runs a command as root: itself when we are root, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# apt-get update, at most once per script: the package lists are then fresh
+# for the installs and for the apt-cache questions after it. Prints nothing
+# on standard output, so it may run inside $(...).
+apt_update_once() {
+  [ -n "${OGLW_APT_UPDATED:-}" ] && return 0
+  as_root apt-get update -qq >&2
+  OGLW_APT_UPDATED=1
+}
+
+package_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# Installs whichever of the given packages are missing.
 install_packages() {
-  local wanted=("$@")
-  [ ${#wanted[@]} -eq 0 ] && wanted=("${OGLW_PACKAGES[@]}")
-  local missing=()
-  local p
-  for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  local missing=() p
+  for p in "$@"; do
+    package_installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_update_once
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Prints the package of the sanitizer and libFuzzer runtime for the clang
+# that the sanitizer build runs: libclang-rt-N-dev for clang N (14 on Debian
+# 12). N comes from the installed clang, else from the clang package apt
+# would install. Prints nothing on a release that has no such package
+# (there the runtime comes with clang's own dependencies); fails when there
+# is no clang at all.
+clang_runtime_package() {
+  local major package
+  major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1 || true)
+  if [ -z "$major" ]; then
+    apt_update_once
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1 || true)
+  fi
+  if [ -z "$major" ]; then
+    echo "clang_runtime_package: no clang installed and none to install" >&2
+    return 1
+  fi
+  package="libclang-rt-$major-dev"
+  if ! package_installed "$package" && ! apt-cache show "$package" >/dev/null 2>&1; then
+    apt_update_once
+    apt-cache show "$package" >/dev/null 2>&1 || return 0
+  fi
+  echo "$package"
+}
+
+# What building and running the demo needs: OGLW_BUILD_PACKAGES, and with
+# `--no-display` OGLW_NO_DISPLAY_PACKAGES too.
+install_run_packages() {
+  install_packages "${OGLW_BUILD_PACKAGES[@]}"
+  if [ "${1:-}" = --no-display ]; then install_packages "${OGLW_NO_DISPLAY_PACKAGES[@]}"; fi
+}
+
+# What the test suites need but the Windows builds: everything the run needs,
+# OGLW_TEST_PACKAGES, and the runtime of the clang just installed.
+install_test_packages() {
+  local runtime
+  install_run_packages --no-display
+  install_packages "${OGLW_TEST_PACKAGES[@]}"
+  runtime=$(clang_runtime_package)
+  if [ -n "$runtime" ]; then install_packages "$runtime"; fi
 }
 
 # Installs OGLW_WINDOWS_PACKAGES, first adding the i386 architecture to dpkg
-# when it is not there yet (the update in install_packages then reads its
-# package lists).
+# when it is not there yet (its package lists are then read anew).
 install_windows_packages() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Adding the i386 architecture for the 32-bit Wine"
-    $sudo dpkg --add-architecture i386
+    as_root dpkg --add-architecture i386
+    OGLW_APT_UPDATED=""
   fi
   install_packages "${OGLW_WINDOWS_PACKAGES[@]}"
 }

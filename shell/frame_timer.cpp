@@ -1,10 +1,10 @@
 // The frame timer: whole ticks per millisecond, worked out once, and the
 // seconds between two readings of the performance counter.
-#include "shell/frame_timer.h"
+#include <oglw/shell/frame_timer.h>
 
 #include <cmath>
 
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 // The single-precision 0.001, used both ways round.
 static const float kMilli = 0.001f;

@@ -1,7 +1,7 @@
 // The shell's global record and the small services every subsystem may call,
 // apart from the start-up routine so that code using them does not pull in
 // the application's hooks.
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 FrameworkStateRecord FrameworkState = InitialFrameworkState;
 

@@ -1,5 +1,5 @@
 // Pixel-format choice, projection, swap interval and extension queries.
-#include "shell/gl_setup.h"
+#include <oglw/shell/gl_setup.h>
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 // Names past OpenGL 1.1 (multitexture, mipmap generation).
 #include <GL/glext.h>
 
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 // Every field not set here is zero: RGBA, main plane, no alpha, no stencil.
 PIXELFORMATDESCRIPTOR InitialPixelFormatDescriptor() {

@@ -1,9 +1,9 @@
 // The start-up options dialog: a template in memory with no controls, whose
 // procedure creates the controls at run time and, on Ok, writes the choices
 // into the shell's record.
-#include "shell/options_dialog.h"
+#include <oglw/shell/options_dialog.h>
 
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 OptionsTemplateRecord optionsTemplate = {};
 int32_t dialogResult = 0;

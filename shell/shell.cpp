@@ -1,15 +1,15 @@
 // Start-up, frame loop and shutdown: the one routine that takes the program
 // from its entry to its exit, and the services the other subsystems call.
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "input/input.h"
-#include "shell/frame_timer.h"
-#include "shell/gl_setup.h"
-#include "shell/options_dialog.h"
-#include "shell/window_proc.h"
+#include <oglw/input/input.h>
+#include <oglw/shell/frame_timer.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/options_dialog.h>
+#include <oglw/shell/window_proc.h>
 
 static const char kClassName[] = "OGLW";
 static const char kCaption[] = "Written by Vellquarin.";

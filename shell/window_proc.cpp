@@ -1,10 +1,10 @@
 // The main window's procedure: keeps the frame loop's `active` flag in step
 // with the window, leaves and retakes the full-screen mode as the window is
 // deactivated and activated, and shows the cursor only over the frame.
-#include "shell/window_proc.h"
+#include <oglw/shell/window_proc.h>
 
-#include "input/input.h"
-#include "shell/shell.h"
+#include <oglw/input/input.h>
+#include <oglw/shell/shell.h>
 
 // Full-screen activation: take the display again and cover it.
 static void ActivateFullScreen(HWND window) {

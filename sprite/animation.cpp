@@ -1,10 +1,10 @@
 // Animated sprite sets: cutting frames from sheets, playing animations and
 // switching between them.
-#include "sprite/animation.h"
+#include <oglw/sprite/animation.h>
 
 #include <cmath>
 
-#include <win32.h>
+#include <oglw/win32.h>
 
 namespace {
 

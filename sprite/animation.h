@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "image/image.h"
-#include "sprite/sprite.h"
+#include <oglw/image/image.h>
+#include <oglw/sprite/sprite.h>
 
 // One frame of a sheet: its top-left corner (row 0 is the picture's top row
 // as displayed, the last row of the Image's block) and its size, which is
@@ -22,8 +22,8 @@ struct SheetFrameRect {
 // stay valid until a set cut from it is released.
 struct SpriteSheet {
     uint32_t frameCount;
-    int32_t textureSize;          // copied into every frame's Sprite
-    uint32_t colorKey;            // copied into every frame's Sprite
+    int32_t textureSize;               // copied into every frame's Sprite
+    uint32_t colorKey;                 // copied into every frame's Sprite
     const SheetFrameRect* frameRects;  // frameCount rectangles, in frame order
 };
 
@@ -88,30 +88,41 @@ int32_t CutSpriteSheet(const SpriteSheet* sheet, Sprite* frames, const Image* im
 // itself is the caller's.
 void FreeSheetSprites(const SpriteSheet* sheet, Sprite* frames);
 
-// Position (0, 0), the given range and mode, at startFrame, rising.
+// Position (0, 0), the given range and mode, at startFrame, rising. The
+// frames stay the caller's (an animation made this way owns nothing);
+// `sprite` is left as it was.
 void InitAnimation(Animation* animation, int32_t startFrame, int32_t firstFrame, int32_t lastFrame, int32_t mode,
                    Sprite* frames);
+// Selects the frame at the rounded position (a position past lastFrame, or
+// negative, shows lastFrame) and draws it as DrawSpriteInstance does.
 void DrawAnimation(Animation* animation);
+// Moves the position by elapsed x rate frames (seconds and frames a second,
+// say) by the animation's mode; the frame shown changes at the next draw.
 void AdvanceAnimation(Animation* animation, float elapsed, float rate);
+// Back to startFrame, rising; the place on the screen stays.
 void ResetAnimation(Animation* animation);
 // *value += elapsed x rate, then held between minimum and maximum.
 void AdvanceClamped(float* value, float elapsed, float rate, int32_t minimum, int32_t maximum);
 
-// Builds every animation of the description, each from its own sheet. Null
-// when memory runs out, a frame cannot be built, a description has no
-// animations, or an animation's sheet has no frames or a lastFrame outside
-// them; everything built before is released then.
+// Builds every animation of the description, each from its own sheet, with
+// `current` as the current one; the caller owns the set and releases it
+// with FreeAnimatedSpriteSet. The pictures may be freed once it is built.
+// Needs the rendering context current. Null when memory runs out, a frame
+// cannot be built, a description has no animations, or an animation's sheet
+// has no frames or a lastFrame outside them; everything built before is
+// released then.
 AnimatedSpriteSet* CreateAnimatedSpriteSet(const AnimatedSpriteSetDesc* desc, uint32_t current);
-// Stores index as the current animation, without a reset. The procedures
-// below do nothing (CurrentAnimationInstance answers null) while the set is
-// null or current is not below count.
+// Stores index as the current animation, without a reset: it goes on from
+// where it stood, at its own place (0, 0 until placed). The procedures below
+// act on the current animation and do nothing (CurrentAnimationInstance
+// answers null) while the set is null or current is not below count.
 void SelectAnimation(AnimatedSpriteSet* set, uint32_t index);
 void ResetCurrentAnimation(AnimatedSpriteSet* set);
 void SetCurrentAnimationPosition(AnimatedSpriteSet* set, int32_t x, int32_t y);
 void DrawCurrentAnimation(AnimatedSpriteSet* set);
 void AdvanceCurrentAnimation(AnimatedSpriteSet* set, float elapsed, float rate);
 // Selects the current animation's frame without drawing it and returns the
-// animation, usable as a SpriteInstance.
+// animation, usable as a SpriteInstance (for SpritesCollide, say).
 Animation* CurrentAnimationInstance(AnimatedSpriteSet* set);
 // Releases everything the set owns; null is skipped. Needs the sheets still
 // valid and the rendering context current.

@@ -2,7 +2,7 @@
 // the collision masks over the overlap.
 #include <algorithm>
 
-#include "sprite/sprite.h"
+#include <oglw/sprite/sprite.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Glyph fonts: glyphs cut from a picture strip, and text drawn with them.
-#include "sprite/glyph_font.h"
+#include <oglw/sprite/glyph_font.h>
 
-#include <win32.h>
+#include <oglw/win32.h>
 
-#include "image/image.h"
-#include "sprite/keyed_texel.h"
-#include "sprite/overlay.h"
+#include <oglw/image/image.h>
+#include <oglw/sprite/keyed_texel.h>
+#include <oglw/sprite/overlay.h>
 
 namespace {
 

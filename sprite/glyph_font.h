@@ -25,7 +25,8 @@ struct GlyphFont {
     uint32_t colorKey;          // low 24 bits name the background colour
 };
 
-// Builds one texture per glyph: the glyph upright in the top-left corner,
+// Builds one texture per glyph, with the rendering context current: the
+// glyph upright in the top-left corner,
 // background and the rest transparent black, every other pixel opaque with
 // its own colour. Allocates the glyphBuffers and glyphTextures arrays and
 // stores them in the record; the buffers the first points to are freed (and
@@ -38,7 +39,8 @@ struct GlyphFont {
 // Changes no field the caller filled, so a font can be built again once its
 // arrays are released.
 int32_t CreateGlyphFont(GlyphFont* font);
-// Deletes the glyph textures, in glyph order. The glyphTextures entries keep
+// Deletes the glyph textures, in glyph order (nothing when the record holds
+// no glyphTextures array). The glyphTextures entries keep
 // their (now stale) names and neither array is freed: the caller releases
 // them, with ReleaseGlyphFontArrays or with GlobalFree on each field.
 void DeleteGlyphFont(GlyphFont* font);

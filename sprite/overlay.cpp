@@ -1,5 +1,5 @@
 // The 2D overlay projection and the textured quad sprites and glyphs are drawn with.
-#include "sprite/overlay.h"
+#include <oglw/sprite/overlay.h>
 
 void BeginOverlay2D(float width, float height) {
     const float right = width * OverlayScale;

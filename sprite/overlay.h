@@ -5,6 +5,11 @@
 // selected, so every matrix operation issued inside the overlay lands on top
 // of the overlay projection and is discarded by EndOverlay2D. Calls are
 // paired within one frame.
+//
+// The projection takes eye depths from -0.1 to -100 only: anything drawn at
+// depth 0 is clipped. DrawTexturedQuad draws at -1; geometry of one's own
+// goes at z = -1, and text from DrawTextAt needs glTranslatef(0, 0, -1)
+// first (its raster position is at depth 0).
 #pragma once
 
 #include <GL/gl.h>
@@ -12,8 +17,10 @@
 // Converts overlay units into OpenGL units.
 inline constexpr float OverlayScale = 0.001f;
 
-// Installs an orthographic projection of width x height overlay units, origin
-// at the viewport's top-left, eye depths -0.1 to -100.
+// Installs an orthographic projection of width x height overlay units over
+// the whole viewport, origin at its top-left, y growing downward, eye depths
+// -0.1 to -100. Overlay units times OverlayScale are the OpenGL units of the
+// positions drawn inside it.
 void BeginOverlay2D(float width, float height);
 // Restores both matrices; returns with the modelview matrix selected.
 void EndOverlay2D();

@@ -1,11 +1,11 @@
 // Sprites and sprite instances: textures and collision masks made from
 // pictures, and drawing an instance where it stands.
-#include "sprite/sprite.h"
+#include <oglw/sprite/sprite.h>
 
-#include <win32.h>
+#include <oglw/win32.h>
 
-#include "image/image.h"
-#include "sprite/keyed_texel.h"
+#include <oglw/image/image.h>
+#include <oglw/sprite/keyed_texel.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include "sprite/overlay.h"
+#include <oglw/sprite/overlay.h>
 
 // A region of a picture with its own square texture and collision mask.
 //
@@ -49,18 +49,28 @@ struct SpriteInstance {
 // allocated), or when no texture name could be had (the mask stays, for
 // FreeSprite).
 int32_t CreateSprite(Sprite* sprite);
-// Deletes the texture and frees the mask; null records and records never
-// created are skipped.
+// Deletes the texture and frees the mask, and zeroes both fields; null
+// records, records never created and records already freed are skipped. The
+// rendering context must still exist.
 void FreeSprite(Sprite* sprite);
 
+// Shows `sprite` (not owned: it must outlive the instance) at (0, 0).
 void InitSpriteInstance(SpriteInstance* instance, Sprite* sprite);
+// Places the instance's top-left corner at (x, y) overlay units; writing x
+// and y directly does the same.
 void SetSpriteInstancePosition(SpriteInstance* instance, int32_t x, int32_t y);
-// Draws the sprite's whole texture as a textureSize-unit quad at (x, y).
-// Blending and colour are the caller's.
+// Draws the sprite's whole texture as a textureSize-unit quad at (x, y),
+// inside an open overlay. Blending and colour are the caller's: the
+// transparent texels (black, alpha 0) vanish under blending such as
+// GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, and the texels are modulated by the
+// current colour (white shows them as they are).
 void DrawSpriteInstance(const SpriteInstance* instance);
 
 // 1 when some overlay position is covered by an opaque pixel of both
-// instances. Instances at the same position always collide. Coordinates are
+// instances' regions (width x height from the top-left corner, not the whole
+// texture), else 0. Boxes are tested first, then the masks over their
+// overlap. Instances at the same position always collide. Coordinates are
 // compared as unsigned 32-bit numbers, so a box reaching across coordinate 0
-// collides with nothing (except at the same position).
+// collides with nothing (except at the same position); so does an instance
+// without a sprite or whose sprite was never created.
 int32_t SpritesCollide(const SpriteInstance* a, const SpriteInstance* b);

@@ -1,11 +1,11 @@
 // Display-list fonts made through the platform's glyph makers.
-#include "text.h"
+#include <oglw/sprite/text.h>
 
-#include <win32.h>
-#include <wgl.h>
+#include <oglw/win32.h>
+#include <oglw/wgl.h>
 
-#include "overlay.h"
-#include "shell/shell.h"
+#include <oglw/sprite/overlay.h>
+#include <oglw/shell/shell.h>
 
 // Every font block has this many lists; the makers fill the first 255.
 static const int32_t FontListCount = 256;

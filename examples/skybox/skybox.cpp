@@ -6,18 +6,18 @@
 // pixel, and the texture combiners take its dot product with the normal map
 // (GL 1.3's DOT3) and modulate the bricks' colours with it. The mouse turns
 // the camera, the light circles the wall, Escape quits.
-#include "examples/skybox/skybox.h"
+#include "skybox.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>  // the GL 1.3 names: texture units, combiners, cube maps
 
-#include "image/generated_textures.h"
-#include "image/image.h"
-#include "input/input.h"
-#include "math3d/skybox.h"
-#include "math3d/vec3.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
+#include <oglw/image/generated_textures.h>
+#include <oglw/image/image.h>
+#include <oglw/input/input.h>
+#include <oglw/math3d/skybox.h>
+#include <oglw/math3d/vec3.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
 
 SkyboxExample skybox = InitialSkyboxExample;
 

@@ -6,17 +6,17 @@
 // reaching the gem, makes him wave. The gem is a single looping Animation;
 // when an opaque pixel of the walker touches an opaque pixel of the gem it
 // jumps to the other side. Escape quits.
-#include "examples/sprites/sprites.h"
+#include "sprites.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 
-#include "image/image.h"
-#include "input/input.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
-#include "sprite/overlay.h"
+#include <oglw/image/image.h>
+#include <oglw/input/input.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
+#include <oglw/sprite/overlay.h>
 
 SpritesExample sprites = InitialSpritesExample;
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "sprite/animation.h"
-#include "sprite/sprite.h"
+#include <oglw/sprite/animation.h>
+#include <oglw/sprite/sprite.h>
 
 // The walker's animations, in the order of its set.
 enum : uint32_t { WALKER_IDLE, WALKER_RIGHT, WALKER_LEFT, WALKER_WAVE, WALKER_ANIMATIONS };

@@ -5,18 +5,18 @@
 // glyph, so the program finds the glyphs itself; a character the font lacks
 // is drawn with its last glyph, '?'. A bitmap font made from a system font.
 // And a word of extruded outline glyphs, lit, turning in 3D. Escape quits.
-#include "examples/text/text.h"
+#include "text.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 
-#include "image/image.h"
-#include "input/input.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
-#include "sprite/overlay.h"
-#include "sprite/text.h"
+#include <oglw/image/image.h>
+#include <oglw/input/input.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
+#include <oglw/sprite/overlay.h>
+#include <oglw/sprite/text.h>
 
 TextExample text = InitialTextExample;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sprite/glyph_font.h"
+#include <oglw/sprite/glyph_font.h>
 
 struct TextExample {
     GlyphFont glyphs;        // cut from glyphs.bmp

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "dinput.h"
+#include <oglw/dinput.h>
 #include "objects.h"
 #include "test_control.h"
 

@@ -6,7 +6,7 @@
 
 #include "fonts_face.h"
 #include "trace.h"
-#include "wgl.h"
+#include <oglw/wgl.h>
 
 namespace oglw::plat {
 namespace {

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "fonts.h"
-#include "wgl.h"
+#include <oglw/wgl.h>
 
 namespace oglw::plat {
 namespace {

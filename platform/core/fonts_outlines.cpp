@@ -14,7 +14,7 @@
 #include "fonts_face.h"
 #include FT_OUTLINE_H
 #include "trace.h"
-#include "wgl.h"
+#include <oglw/wgl.h>
 
 namespace oglw::plat {
 namespace {

@@ -9,8 +9,9 @@
 #include <ctime>
 
 #include "objects.h"
+#include "shared/failure_trace.h"
 #include "trace.h"
-#include "win32.h"
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 namespace {
@@ -86,9 +87,13 @@ int OpenFlags(DWORD access, DWORD disposition, bool* ok) {
     }
 }
 
-FileObject* FileOf(HANDLE file) {
+// The file behind `file`, or null (ERROR_INVALID_HANDLE) for `call`.
+FileObject* FileOf(HANDLE file, const char* call) {
     FileObject* f = Lookup<FileObject>(file);
-    if (!f) SetLastError(ERROR_INVALID_HANDLE);
+    if (!f) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        TraceFailure("%s(%p): not a file handle", call, file);
+    }
     return f;
 }
 
@@ -147,7 +152,10 @@ HGLOBAL WINAPI GlobalAlloc(UINT, SIZE_T bytes) {
     // Every block is zero-filled whatever the flags ask; a block of 0 bytes
     // is still a distinct, freeable block.
     void* block = std::calloc(bytes ? bytes : 1, 1);
-    if (!block) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!block) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        TraceErrno(ENOMEM, "GlobalAlloc(%zu)", size_t(bytes));
+    }
     return block;
 }
 
@@ -166,6 +174,11 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
     const int flags = OpenFlags(desiredAccess, creationDisposition, &ok);
     if (!fileName || !ok) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        if (!fileName)
+            TraceFailure("CreateFileA(NULL): no file name");
+        else
+            TraceFailure("CreateFileA(\"%s\"): access 0x%x with disposition %u is refused", fileName,
+                         unsigned(desiredAccess), unsigned(creationDisposition));
         return INVALID_HANDLE_VALUE;
     }
     // Only regular files are files here. A FIFO, a device or a socket under
@@ -177,16 +190,20 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
     struct stat st {};
     if (::stat(fileName, &st) == 0 && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        TraceFailure("CreateFileA(\"%s\"): not a regular file", fileName);
         return INVALID_HANDLE_VALUE;
     }
     const int fd = ::open(fileName, flags | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
+        const int error = errno;
+        SetLastError(ErrorFromErrno(error));
+        TraceErrno(error, "CreateFileA(\"%s\")", fileName);
         return INVALID_HANDLE_VALUE;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
+        TraceFailure("CreateFileA(\"%s\"): not a regular file", fileName);
         return INVALID_HANDLE_VALUE;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -195,15 +212,21 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURIT
 
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
     if (EnterCall("GetFileSize")) return INVALID_FILE_SIZE;
-    FileObject* f = FileOf(file);
+    FileObject* f = FileOf(file, "GetFileSize");
     struct stat st {};
-    if (!f || ::fstat(f->fd, &st) != 0) return INVALID_FILE_SIZE;
+    if (!f) return INVALID_FILE_SIZE;
+    if (::fstat(f->fd, &st) != 0) {
+        TraceErrno(errno, "GetFileSize");
+        return INVALID_FILE_SIZE;
+    }
     const uint64_t size = uint64_t(st.st_size);
     if (fileSizeHigh) *fileSizeHigh = DWORD(size >> 32);
     // Without a high-order word a size that does not fit 32 bits cannot be
     // told: report failure rather than a truncated size.
     else if (size > 0xFFFFFFFEu) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        TraceFailure("GetFileSize: %llu bytes do not fit 32 bits, and no high-order word was asked for",
+                     (unsigned long long)size);
         return INVALID_FILE_SIZE;
     }
     SetLastError(ERROR_SUCCESS);
@@ -213,14 +236,20 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh) {
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
     if (bytesRead) *bytesRead = 0;
     if (EnterCall("ReadFile")) return FALSE;
-    FileObject* f = FileOf(file);
-    if (!f || (!buffer && bytesToRead)) return FALSE;
+    FileObject* f = FileOf(file, "ReadFile");
+    if (!f) return FALSE;
+    if (!buffer && bytesToRead) {
+        TraceFailure("ReadFile: no buffer for %u bytes", unsigned(bytesToRead));
+        return FALSE;
+    }
     DWORD total = 0;
     while (total < bytesToRead) {
         const ssize_t n = ::read(f->fd, static_cast<char*>(buffer) + total, bytesToRead - total);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            SetLastError(ErrorFromErrno(errno));
+            const int error = errno;
+            SetLastError(ErrorFromErrno(error));
+            TraceErrno(error, "ReadFile");
             if (bytesRead) *bytesRead = total;
             return FALSE;
         }
@@ -234,14 +263,20 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
     if (bytesWritten) *bytesWritten = 0;
     if (EnterCall("WriteFile")) return FALSE;
-    FileObject* f = FileOf(file);
-    if (!f || (!buffer && bytesToWrite)) return FALSE;
+    FileObject* f = FileOf(file, "WriteFile");
+    if (!f) return FALSE;
+    if (!buffer && bytesToWrite) {
+        TraceFailure("WriteFile: no buffer for %u bytes", unsigned(bytesToWrite));
+        return FALSE;
+    }
     DWORD total = 0;
     while (total < bytesToWrite) {
         const ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + total, bytesToWrite - total);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             SetLastError(ErrorFromErrno(errno));
+            // A write of no bytes leaves errno as it was.
+            TraceErrno(n < 0 ? errno : ENOSPC, "WriteFile");
             if (bytesWritten) *bytesWritten = total;
             return FALSE;
         }
@@ -253,15 +288,22 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
 
 BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     if (EnterCall("DeleteFileA")) return FALSE;
-    if (!fileName || ::unlink(fileName) != 0) {
-        SetLastError(fileName ? ErrorFromErrno(errno) : ERROR_INVALID_PARAMETER);
+    if (!fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        TraceFailure("DeleteFileA(NULL): no file name");
+        return FALSE;
+    }
+    if (::unlink(fileName) != 0) {
+        const int error = errno;
+        SetLastError(ErrorFromErrno(error));
+        TraceErrno(error, "DeleteFileA(\"%s\")", fileName);
         return FALSE;
     }
     return TRUE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {
-    FileObject* f = FileOf(object);
+    FileObject* f = FileOf(object, "CloseHandle");
     if (!f) return FALSE;
     UnregisterObject(object);
     delete f;

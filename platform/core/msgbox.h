@@ -1,7 +1,7 @@
 // Message boxes of the dialog manager.
 #pragma once
 
-#include "win32.h"
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "win32.h"
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 

@@ -10,7 +10,7 @@
 #include "gl_state.h"
 #include "test_control.h"
 #include "trace.h"
-#include "wgl.h"
+#include <oglw/wgl.h>
 
 namespace oglw::plat {
 namespace {

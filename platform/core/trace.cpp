@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "shared/failure_trace.h"
 #include "test_control.h"
 
 namespace oglw::plat {
@@ -37,7 +38,9 @@ bool EnterCall(const char* name) {
     if (it == s.faults.end()) return false;
     Fault& f = it->second;
     ++f.calls;
-    return f.nths.count(f.calls) != 0 || (f.from != 0 && f.calls >= f.from);
+    const bool fails = f.nths.count(f.calls) != 0 || (f.from != 0 && f.calls >= f.from);
+    if (fails) TraceFailure("%s: fails, as the test asked (call %d)", name, f.calls);
+    return fails;
 }
 
 void LogDetail(const std::string& line) {

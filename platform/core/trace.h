@@ -4,7 +4,8 @@
 // the call is appended to the log (when logging is on) and the answer says
 // whether the script asked this call to fail. Programs that install no script
 // see nothing of it: the log is off and no call is failed. A test turns both
-// through the test-control header.
+// through the test-control header. A failed call says so on stderr when
+// OGLW_TRACE is set (shared/failure_trace.h).
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "gl_entry_points.h"
 #include "test_control.h"
 #include "trace.h"
-#include "wgl.h"
+#include <oglw/wgl.h>
 
 namespace oglw::plat {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "backend.h"
 #include "objects.h"
-#include "win32.h"
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 

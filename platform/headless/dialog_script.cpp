@@ -1,6 +1,6 @@
 // The scripted user of dialogs and message boxes, fed to the dialog manager
 // through its idle hook.
-#include "dialog_script.h"
+#include <oglw/headless/dialog_script.h>
 
 #include <cstdio>
 #include <deque>

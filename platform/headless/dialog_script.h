@@ -15,17 +15,20 @@
 #include <string>
 #include <vector>
 
-#include <win32.h>
+#include <oglw/headless/test_program.h>
+#include <oglw/win32.h>
 
 namespace oglw::headless {
 
-// One key press and release: a virtual-key code, with Shift or Alt held.
+// One key press and release: a virtual-key code (VK_TAB, VK_SPACE,
+// VK_RETURN, VK_DOWN, 'A', ...), with Shift or Alt held.
 struct DialogKey {
     DialogKey(int vk, bool shift = false, bool alt = false) : virtualKey(vk), withShift(shift), withAlt(alt) {}
     int virtualKey;
     bool withShift;
     bool withAlt;
 };
+// The key with Shift held, and with Alt held.
 inline DialogKey ShiftKey(int vk) {
     return DialogKey(vk, true, false);
 }
@@ -33,18 +36,26 @@ inline DialogKey AltKey(int vk) {
     return DialogKey(vk, false, true);
 }
 
+// One action of a turn; made by the four functions below it.
 struct DialogAction {
     enum Kind { Key, Click, ClickControl, CloseBox } kind = Key;
     DialogKey key{0};
     int x = 0, y = 0;   // Click: the box's client coordinates (may lie below it, on an open list)
     int controlId = 0;  // ClickControl: the centre of the box's control with this id
 };
+// The key pressed and released.
 DialogAction KeyAction(DialogKey key);
+// A left click at the box's client coordinates (x, y).
 DialogAction ClickAction(int x, int y);
+// A left click on the centre of the box's control with this id; a box
+// without one gets nothing but a line on stderr.
 DialogAction ClickControlAction(int id);
+// A click on the box's caption close box.
 DialogAction CloseBoxAction();
 
+// A turn that types these keys, in order.
 void QueueDialogKeys(std::initializer_list<DialogKey> keys);
+// A turn of any actions, in order.
 void QueueDialogActions(const std::vector<DialogAction>& actions);
 // A turn that clicks the caption's close box.
 void QueueDialogClose();
@@ -67,11 +78,13 @@ void QueueOptionsDialog(int sampleCount, bool fullScreen, bool vsync);
 // still come up).
 void SetDialogUnavailable(bool unavailable);
 
-// What the script saw: one record per box that ran its loop.
+// What the script saw: one record per box that ran its loop, in order
+// (kept until ResetDialogScript or Reset).
 struct ShownBox {
     std::string title;
     std::string text;  // a message box's text; empty for dialogs
 };
+// Every box seen so far, in the order they came up.
 const std::vector<ShownBox>& ShownBoxes();
 
 // No turns, boxes available, nothing seen.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <tuple>
 
+#include "shared/failure_trace.h"
+
 namespace oglw::plat::headless {
 namespace {
 
@@ -85,6 +87,7 @@ bool StartEgl() {
     e.display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (e.display == EGL_NO_DISPLAY || !eglInitialize(e.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API)) {
+        TraceFailure("EGL on the surfaceless platform: %s", EglErrorName(eglGetError()));
         std::fprintf(stderr, "oglw headless: EGL on the surfaceless platform is not available\n");
         e.display = EGL_NO_DISPLAY;
         return false;
@@ -127,7 +130,10 @@ bool EglAttachConfig(Toplevel& w, const plat::GLConfig& config) {
     w.eglConfig = FindEglConfig(config.id);
     if (!w.eglConfig) return false;
     w.surface = MakeSurface(w);
-    if (w.surface == EGL_NO_SURFACE) return false;
+    if (w.surface == EGL_NO_SURFACE) {
+        TraceFailure("eglCreatePbufferSurface(0x%x): %s", config.id, EglErrorName(eglGetError()));
+        return false;
+    }
     w.hasConfig = true;
     w.config = config;
     return true;
@@ -141,7 +147,10 @@ void EglResize(Toplevel& w) {
     if (width == SurfaceSize(w.client.left, w.client.right) && height == SurfaceSize(w.client.top, w.client.bottom))
         return;
     const EGLSurface fresh = MakeSurface(w);
-    if (fresh == EGL_NO_SURFACE) return;  // keep drawing into the old size
+    if (fresh == EGL_NO_SURFACE) {  // keep drawing into the old size
+        TraceFailure("eglCreatePbufferSurface(0x%x): %s", w.config.id, EglErrorName(eglGetError()));
+        return;
+    }
     const EGLSurface old = w.surface;
     w.surface = fresh;
     Desktop& d = Screen();
@@ -165,7 +174,10 @@ Context* EglCreateContext(const Toplevel& w) {
     const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     eglBindAPI(EGL_OPENGL_API);
     const EGLContext c = eglCreateContext(E().display, w.eglConfig, EGL_NO_CONTEXT, attribs);
-    if (c == EGL_NO_CONTEXT) return nullptr;
+    if (c == EGL_NO_CONTEXT) {
+        TraceFailure("eglCreateContext(0x%x): %s", w.config.id, EglErrorName(eglGetError()));
+        return nullptr;
+    }
     return new Context{c};
 }
 
@@ -186,8 +198,11 @@ bool EglMakeCurrent(Toplevel* w, Context* context) {
         d.boundContext = nullptr;
         return !w && !context;
     }
-    if (w->surface == EGL_NO_SURFACE || !eglMakeCurrent(E().display, w->surface, w->surface, context->context))
+    if (w->surface == EGL_NO_SURFACE) return false;
+    if (!eglMakeCurrent(E().display, w->surface, w->surface, context->context)) {
+        TraceFailure("eglMakeCurrent: %s", EglErrorName(eglGetError()));
         return false;
+    }
     d.boundWindow = w;
     d.boundContext = context;
     return true;

@@ -1,8 +1,9 @@
 // The headless desktop's keyboard and mouse: device switches for the core's
 // DirectInput, and the user's input through the seam's raw-input events.
-#include "input_script.h"
+#include <oglw/headless/input_script.h>
 
 #include "backend.h"
+#include "test_control.h"
 
 namespace oglw::headless {
 

@@ -5,11 +5,13 @@
 // Input goes through the same raw-input path the X11 backend feeds, so the
 // devices see it exactly as they see a real desktop's: only while acquired
 // and, in foreground mode, while their window is the foreground window.
+// Input given while no device takes it is lost (a key pressed before the
+// first frame is not down in it): in a whole run, press keys once frames run.
 #pragma once
 
-#include <dinput.h>
-
-#include "test_control.h"
+#include <oglw/desktop.h>
+#include <oglw/dinput.h>
+#include <oglw/headless/test_program.h>
 
 namespace oglw::headless {
 
@@ -26,12 +28,14 @@ void SetInputDevicePresent(InputDevice device, bool present);
 // else (no state is read, nothing is acquired). Answers queue up in order.
 void QueueDeviceResult(InputDevice device, DeviceCall call, HRESULT result);
 
-// The user's input. `key` is a DirectInput key code (DIK_ESCAPE is 1);
-// `button` is 0 left, 1 right, 2 middle, 3 fourth.
+// The user's input, delivered at once (not queued). `key` is a DirectInput
+// key code (DIK_ESCAPE is 1); `button` is 0 left, 1 right, 2 middle, 3
+// fourth. A key or button stays down until released. Movement adds up until
+// the next read, which sees it as one delta.
 void PressKey(int key);
 void ReleaseKey(int key);
-void MoveMouse(int dx, int dy);
-void TurnWheel(int notches);  // positive away from the user; 120 units a notch
+void MoveMouse(int dx, int dy);  // relative counts; positive right and down
+void TurnWheel(int notches);     // positive away from the user; 120 units a notch
 void PressButton(int button);
 void ReleaseButton(int button);
 

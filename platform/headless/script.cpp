@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialog_script.h"
-#include "headless.h"
-#include "input_script.h"
+#include <oglw/headless/dialog_script.h>
+#include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
 #include "state.h"
 #include "test_control.h"
 
@@ -115,7 +115,12 @@ std::vector<std::string> CallLog() {
 }
 
 ObjectCounts LiveObjects() {
-    return testctl::LiveObjects();
+    const testctl::ObjectCounts live = testctl::LiveObjects();
+    return {.kernelHandles = live.kernelHandles,
+            .gdiObjects = live.gdiObjects,
+            .windows = live.windows,
+            .renderingContexts = live.renderingContexts,
+            .directInputObjects = live.directInputObjects};
 }
 
 void QueueAction(std::function<void()> action) {

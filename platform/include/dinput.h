@@ -5,7 +5,7 @@
 // they are 32 and 24 bytes; their dwSize and dwObjSize fields hold those.
 #pragma once
 
-#include "win32.h"
+#include <oglw/win32.h>
 
 typedef struct _GUID {
     uint32_t Data1;

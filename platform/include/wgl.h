@@ -3,7 +3,7 @@
 // WGL_ARB_extensions_string names the framework uses.
 #pragma once
 
-#include "win32.h"
+#include <oglw/win32.h>
 
 // Entry points come back as a generic function pointer; `void (*)(void)` is
 // the type C++ compilers let a program cast to any other function type.

@@ -25,7 +25,8 @@
 #include <cstdint>
 #include <span>
 
-#include "win32.h"
+#include <oglw/desktop.h>
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 
@@ -48,13 +49,6 @@ struct GLConfig {
     bool stereo = false;
     bool drawToWindow = true;
     bool accelerated = true;
-};
-
-// A display mode of the primary output.
-struct DisplayMode {
-    uint32_t width = 0, height = 0;
-    uint32_t bitsPerPixel = 0;
-    uint32_t refreshHz = 0;  // 0 when the display system does not know it
 };
 
 // What the core tells the backend about a top-level window it creates.

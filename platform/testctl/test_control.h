@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <oglw/desktop.h>
+#include <oglw/win32.h>
+
 #include "backend.h"
-#include "win32.h"
 
 namespace oglw::plat {
-
-// DirectInput's system devices, and the device calls whose next answer a
-// test may decide.
-enum class InputDevice : uint8_t { Keyboard, Mouse };
-enum class DeviceCall : uint8_t { SetDataFormat, SetCooperativeLevel, Acquire, Unacquire, Poll, GetDeviceState };
 
 namespace testctl {
 

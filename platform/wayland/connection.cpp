@@ -12,6 +12,7 @@
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
+#include "shared/failure_trace.h"
 #include "viewporter-client-protocol.h"
 #include "wayland.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -207,7 +208,10 @@ bool ReadEvents(int timeoutMs) {
 bool Init() {
     if (Conn().display) return !Conn().lost;
     wl_display* d = wl_display_connect(nullptr);
-    if (!d) return false;
+    if (!d) {
+        TraceErrno(errno, "wl_display_connect");
+        return false;
+    }
     Conn().display = d;
     if (!OpenWakePipe()) {
         Terminate();

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "shared/failure_trace.h"
 #include "wayland.h"
 
 #ifndef GL_DRAW_FRAMEBUFFER_BINDING
@@ -79,6 +80,7 @@ bool Start() {
     e.display = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, Conn().display, nullptr);
     EGLint major = 0, minor = 0;
     if (e.display == EGL_NO_DISPLAY || !eglInitialize(e.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API)) {
+        TraceFailure("EGL on the Wayland display: %s", EglErrorName(eglGetError()));
         std::fprintf(stderr, "oglw: EGL on the Wayland display is not available\n");
         e.display = EGL_NO_DISPLAY;
         return false;
@@ -201,6 +203,7 @@ bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     if (!w->eglWindow) return false;
     w->eglSurface = eglCreateWindowSurface(S().egl.display, egl, (EGLNativeWindowType)w->eglWindow, nullptr);
     if (w->eglSurface == EGL_NO_SURFACE) {
+        TraceFailure("eglCreateWindowSurface(0x%x): %s", config.id, EglErrorName(eglGetError()));
         wl_egl_window_destroy(w->eglWindow);
         w->eglWindow = nullptr;
         return false;
@@ -237,7 +240,10 @@ Context* CreateContext(Toplevel*, const GLConfig& config) {
     const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     eglBindAPI(EGL_OPENGL_API);
     EGLContext context = eglCreateContext(S().egl.display, egl, EGL_NO_CONTEXT, attribs);
-    if (context == EGL_NO_CONTEXT) return nullptr;
+    if (context == EGL_NO_CONTEXT) {
+        TraceFailure("eglCreateContext(0x%x): %s", config.id, EglErrorName(eglGetError()));
+        return nullptr;
+    }
     auto* c = new Context{context, config.id};
     S().egl.contexts.push_back(c);
     return c;
@@ -269,7 +275,10 @@ bool MakeCurrent(Toplevel* w, Context* c) {
         return true;
     }
     if (!WindowAlive(w) || !c || w->eglSurface == EGL_NO_SURFACE) return false;
-    if (!eglMakeCurrent(e.display, w->eglSurface, w->eglSurface, c->context)) return false;
+    if (!eglMakeCurrent(e.display, w->eglSurface, w->eglSurface, c->context)) {
+        TraceFailure("eglMakeCurrent: %s", EglErrorName(eglGetError()));
+        return false;
+    }
     e.currentWindow = w;
     e.currentContext = c;
     eglSwapInterval(e.display, 0);  // the backend paces the swaps itself

@@ -1,10 +1,9 @@
 // On Windows DirectInput is the system's, at the version the framework is
-// written for. This header stands first on the include path under the name
-// the framework includes, so it hands over to the next <dinput.h> there: the
-// one the compiler installs.
+// written for: <oglw/dinput.h> is this header, which hands over to the
+// <dinput.h> the compiler installs.
 #pragma once
 
 #include <windows.h>
 
 #define DIRECTINPUT_VERSION 0x0800
-#include_next <dinput.h>
+#include <dinput.h>

@@ -6,12 +6,12 @@
 
 #include <cstddef>
 
-#include <dinput.h>
+#include <oglw/dinput.h>
 
 namespace {
 
-// <dinput.h> is the system's, reached through this folder's header of that
-// name: never the Linux platform layer's, which declares no header version.
+// <oglw/dinput.h> hands over to the system's <dinput.h>: never the Linux
+// platform layer's, which declares no header version.
 static_assert(DIRECTINPUT_HEADER_VERSION == 0x0800 && DIRECTINPUT_VERSION == 0x0800);
 
 constexpr bool k32Bit = sizeof(void*) == 4;

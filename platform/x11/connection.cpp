@@ -9,27 +9,62 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include "dpms_query.h"
+#include "shared/failure_trace.h"
 #include "x11.h"
 
 namespace oglw::plat::x11 {
 namespace {
 
+// The name of the request an X error answers: the error database's
+// ("X_GetProperty", "X_RRSetCrtcConfig"), else its extension and numbers.
+std::string RequestName(Display* d, const XErrorEvent& e) {
+    std::string key = std::to_string(e.request_code), fallback = "request " + key;
+    if (e.request_code >= 128) {
+        fallback += "." + std::to_string(e.minor_code);
+        for (const auto& [opcode, extension] : Conn().tracedExtensions)
+            if (opcode == e.request_code) {
+                key = extension + "." + std::to_string(e.minor_code);
+                fallback = extension + " request " + std::to_string(e.minor_code);
+            }
+    }
+    char name[128] = "";
+    XGetErrorDatabaseText(d, "XRequest", key.c_str(), "", name, sizeof name);
+    const char* start = name + std::strspn(name, " ");  // some entries begin with a space
+    return *start ? start : fallback;
+}
+
 // Protocol errors are answers to single requests (a focus change on a window
 // the manager just unmapped, a mode the output refuses); the request that
 // caused one reports failure through the trap, and the program goes on.
-int OnXError(Display*, XErrorEvent*) {
+int OnXError(Display* d, XErrorEvent* e) {
     if (S().errorTrap.depth > 0) S().errorTrap.failed = true;
+    if (FailureTraceOn()) {
+        char text[160] = "";
+        XGetErrorText(d, e->error_code, text, sizeof text);
+        TraceFailure("%s(0x%lx): %s", RequestName(d, *e).c_str(), e->resourceid, text);
+    }
     return 0;
+}
+
+// The extensions whose requests the trace names.
+void LearnExtensionOpcodes(Display* d) {
+    for (const char* name : {"XInputExtension", "RANDR", "GLX", "MIT-SCREEN-SAVER", "DPMS", "XKEYBOARD", "RENDER"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (XQueryExtension(d, name, &opcode, &event, &error)) Conn().tracedExtensions.emplace_back(opcode, name);
+    }
 }
 
 // The connection broke: the server went away. Xlib ends the process when
@@ -141,13 +176,16 @@ Display* OpenDisplayWithin(const char* name, std::chrono::seconds bound) {
     std::unique_lock<std::mutex> hold(attempt->lock);
     if (!attempt->finished.wait_for(hold, bound, [&] { return attempt->done; })) {
         attempt->abandoned = true;
+        TraceFailure("XOpenDisplay(\"%s\"): no answer within %lld s", name, (long long)bound.count());
         return nullptr;
     }
+    if (!attempt->display) TraceFailure("XOpenDisplay(\"%s\"): cannot connect", name);
     return attempt->display;
 }
 
 bool OpenWakePipe() {
     if (pipe2(Conn().wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
+    TraceErrno(errno, "pipe2");
     Conn().wakePipe[0] = Conn().wakePipe[1] = -1;
     return false;
 }
@@ -240,6 +278,7 @@ bool Init() {
     Conn().root = RootWindow(d, Conn().screen);
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIOError);
+    if (FailureTraceOn()) LearnExtensionOpcodes(d);
     InternAtoms(d);
     SelectRawInput(d);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/extension_words.h"
+#include "shared/failure_trace.h"
 #include "x11.h"
 
 namespace oglw::plat::x11 {
@@ -96,10 +97,16 @@ bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     if (!w) return false;
     if (w->glwindow) return w->glConfigId == config.id;  // a window's format is fixed once set
     GLXFBConfig fb = FindConfig(config.id);
-    if (!fb) return false;
+    if (!fb) {
+        TraceFailure("glXGetFBConfigs: no config 0x%x on the screen", config.id);
+        return false;
+    }
     Display* d = Conn().display;
     XVisualInfo* visual = glXGetVisualFromFBConfig(d, fb);
-    if (!visual) return false;
+    if (!visual) {
+        TraceFailure("glXGetVisualFromFBConfig(0x%x): no visual", config.id);
+        return false;
+    }
     XSetWindowAttributes attrs{};
     attrs.colormap = XCreateColormap(d, w->xwindow, visual->visual, AllocNone);
     attrs.border_pixel = 0;
@@ -117,6 +124,7 @@ bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     });
     XFree(visual);
     if (!ok || !child || !glx) {
+        TraceFailure("glXCreateWindow(0x%x): no GL window", config.id);
         if (glx) glXDestroyWindow(d, glx);
         if (child) XDestroyWindow(d, child);
         XFreeColormap(d, attrs.colormap);
@@ -156,7 +164,10 @@ Context* CreateContext(Toplevel*, const GLConfig& config) {
         if (create) Trapped([&] { context = create(d, fb, nullptr, True, attribs.data()); });
     }
     if (!context) Trapped([&] { context = glXCreateNewContext(d, fb, GLX_RGBA_TYPE, nullptr, True); });
-    if (!context) return nullptr;
+    if (!context) {
+        TraceFailure("glXCreateNewContext(0x%x): no context", config.id);
+        return nullptr;
+    }
     auto* c = new Context{context, config.id};
     S().gl.contexts.push_back(c);
     return c;
@@ -180,7 +191,9 @@ bool MakeCurrent(Toplevel* w, Context* c) {
     if (!w || !c || !w->glxwindow) return false;
     Bool made = False;
     const bool ok = Trapped([&] { made = glXMakeContextCurrent(d, w->glxwindow, w->glxwindow, c->context); });
-    return ok && made == True;
+    if (ok && made == True) return true;
+    TraceFailure("glXMakeContextCurrent(0x%lx): failed", (unsigned long)w->glxwindow);
+    return false;
 }
 
 void SwapBuffers(Toplevel* w) {

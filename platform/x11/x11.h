@@ -70,6 +70,9 @@ struct Connection {
     bool dpms = false;
     int wakePipe[2] = {-1, -1};
     bool lost = false;  // the server went away: no further X call
+    // The major opcodes of the extensions in use, by name: learnt only when
+    // OGLW_TRACE names the requests that failed.
+    std::vector<std::pair<int, std::string>> tracedExtensions;
 };
 
 // Interned atoms used across the backend.

@@ -12,13 +12,13 @@
 
 #include <GL/gl.h>
 
-#include "demo/demo.h"
-#include "headless/dialog_script.h"
-#include "headless/headless.h"
-#include "headless/input_script.h"
-#include "input/input.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
+#include "demo.h"
+#include <oglw/headless/dialog_script.h>
+#include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
+#include <oglw/input/input.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 #include "support/dialog_keys.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/options_dialog.h"
-#include "shell/shell.h"
+#include <oglw/shell/options_dialog.h>
+#include <oglw/shell/shell.h>
 
 int DemoInit() {
     return 1;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "headless/dialog_script.h"
-#include "headless/headless.h"
-#include "shell/shell.h"
+#include <oglw/headless/dialog_script.h>
+#include <oglw/headless/headless.h>
+#include <oglw/shell/shell.h>
 
 class DialogTest : public ::testing::Test {
 protected:

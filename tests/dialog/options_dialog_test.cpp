@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
-#include "shell/options_dialog.h"
+#include <oglw/shell/options_dialog.h>
 #include "support/dialog_keys.h"
 
 using namespace oglw::headless;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "input/input.h"
-#include "shell/shell.h"
+#include <oglw/input/input.h>
+#include <oglw/shell/shell.h>
 
 #ifndef GL_SAMPLES
 #define GL_SAMPLES 0x80A9

@@ -3,11 +3,11 @@
 
 #include <GL/gl.h>
 
-#include "headless/headless.h"
-#include "headless/input_script.h"
-#include "input/input.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
+#include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
+#include <oglw/input/input.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
 #include "support/x11_harness.h"
 
 namespace fs = std::filesystem;

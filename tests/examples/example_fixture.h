@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/dialog_script.h"
+#include <oglw/headless/dialog_script.h>
 #include "support/headless_gl.h"
 
 namespace oglw::test {

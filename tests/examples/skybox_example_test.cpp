@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "example_fixture.h"
-#include "examples/skybox/skybox.h"
-#include "headless/input_script.h"
-#include "image/image.h"
-#include "shell/shell.h"
+#include "skybox.h"
+#include <oglw/headless/input_script.h>
+#include <oglw/image/image.h>
+#include <oglw/shell/shell.h>
 
 namespace hl = oglw::headless;
 using oglw::test::Rgba;

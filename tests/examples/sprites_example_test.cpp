@@ -7,10 +7,10 @@
 #include <set>
 
 #include "example_fixture.h"
-#include "examples/sprites/sprites.h"
-#include "headless/input_script.h"
-#include "image/image.h"
-#include "shell/shell.h"
+#include "sprites.h"
+#include <oglw/headless/input_script.h>
+#include <oglw/image/image.h>
+#include <oglw/shell/shell.h>
 
 namespace hl = oglw::headless;
 using oglw::test::Rgba;

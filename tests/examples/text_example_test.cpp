@@ -8,9 +8,9 @@
 #include <string>
 
 #include "example_fixture.h"
-#include "examples/text/text.h"
-#include "image/image.h"
-#include "shell/shell.h"
+#include "text.h"
+#include <oglw/image/image.h>
+#include <oglw/shell/shell.h>
 
 using oglw::test::Rgba;
 using oglw::test::Screen;

@@ -8,7 +8,7 @@
 
 #include "fonts.h"
 #include "fonts_face.h"
-#include "headless/headless.h"
+#include <oglw/headless/headless.h>
 
 using namespace oglw::plat;
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "gl_fault.h"
-#include "shell/shell.h"
-#include "headless/headless.h"
+#include <oglw/shell/shell.h>
+#include <oglw/headless/headless.h>
 
 namespace oglw::test {
 

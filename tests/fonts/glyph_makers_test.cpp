@@ -9,8 +9,8 @@
 #include <string>
 
 #include "font_gl.h"
-#include "headless/headless.h"
-#include "wgl.h"
+#include <oglw/headless/headless.h>
+#include <oglw/wgl.h>
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "font_gl.h"
 #include "gl_fault.h"
-#include "sprite/overlay.h"
-#include "sprite/text.h"
-#include "headless/headless.h"
-#include "live_objects.h"
+#include <oglw/sprite/overlay.h>
+#include <oglw/sprite/text.h>
+#include <oglw/headless/headless.h>
+#include "support/live_objects.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "image/image.h"
+#include <oglw/image/image.h>
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bmp_builder.h"
-#include "image/image.h"
-#include "headless/headless.h"
+#include <oglw/image/image.h>
+#include <oglw/headless/headless.h>
 #include "support/live_objects.h"
 #include "support/support.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "image/generated_textures.h"
-#include "headless/headless.h"
+#include <oglw/image/generated_textures.h>
+#include <oglw/headless/headless.h>
 
 namespace {
 

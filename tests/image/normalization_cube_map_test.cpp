@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "image/generated_textures.h"
-#include "image/image.h"
-#include "headless/headless.h"
-#include "shell/gl_setup.h"
+#include <oglw/image/generated_textures.h>
+#include <oglw/image/image.h>
+#include <oglw/headless/headless.h>
+#include <oglw/shell/gl_setup.h>
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 

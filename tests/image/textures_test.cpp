@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "image/image.h"
-#include "shell/gl_setup.h"
+#include <oglw/image/image.h>
+#include <oglw/shell/gl_setup.h>
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 

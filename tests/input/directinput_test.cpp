@@ -2,15 +2,15 @@
 // data formats, cooperative levels, acquisition and what the devices gather.
 #include <gtest/gtest.h>
 
-#include <headless/input_script.h>
+#include <oglw/headless/input_script.h>
 
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "input/input.h"
+#include <oglw/input/input.h>
 #include "input_fixture.h"
-#include "shell/shell.h"
+#include <oglw/shell/shell.h>
 
 namespace oglw::test {
 namespace {

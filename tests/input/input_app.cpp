@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "input/input.h"
-#include "shell/shell.h"
+#include <oglw/input/input.h>
+#include <oglw/shell/shell.h>
 
 namespace {
 

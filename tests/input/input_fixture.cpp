@@ -1,11 +1,11 @@
 // The input suites' headless desktop with its one foreground window.
 #include "input_fixture.h"
 
-#include <headless/headless.h>
-#include <headless/input_script.h>
+#include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
 
-#include "input/input.h"
-#include "shell/shell.h"
+#include <oglw/input/input.h>
+#include <oglw/shell/shell.h>
 
 namespace oglw::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dinput.h>
-#include <win32.h>
+#include <oglw/dinput.h>
+#include <oglw/win32.h>
 
 namespace oglw::test {
 

@@ -5,7 +5,7 @@
 
 #include <linux/input-event-codes.h>
 
-#include <dinput.h>
+#include <oglw/dinput.h>
 
 #include <fstream>
 #include <memory>

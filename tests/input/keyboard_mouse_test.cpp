@@ -3,8 +3,8 @@
 // acquisition bookkeeping, the key tests and the held mouse position.
 #include <gtest/gtest.h>
 
-#include <headless/headless.h>
-#include <headless/input_script.h>
+#include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "input/input.h"
+#include <oglw/input/input.h>
 #include "input_fixture.h"
 
 namespace oglw::test {

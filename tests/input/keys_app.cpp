@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "input/input.h"
-#include "shell/shell.h"
+#include <oglw/input/input.h>
+#include <oglw/shell/shell.h>
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "image/image.h"
-#include "math3d/skybox.h"
+#include <oglw/image/image.h>
+#include <oglw/math3d/skybox.h>
 #include "support/headless_gl.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Vector arithmetic: worked values, the rotations' fixed constant and the
 // aliasing the operations allow.
-#include "math3d/vec3.h"
+#include <oglw/math3d/vec3.h>
 
 #include <gtest/gtest.h>
 

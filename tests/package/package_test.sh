@@ -1,12 +1,126 @@
 #!/usr/bin/env bash
-# Installs the framework from the build tree into a fresh prefix and builds an
-# application against it with find_package(oglw).
+# The installed framework as an application's authors use it. This build is
+# installed into a fresh prefix, and the same sources are built and installed
+# again the other way (shared when this build is static, and the reverse).
+# Against each prefix a game and its test are built with CMake
+# (find_package(oglw)) and with pkg-config, and run on the headless desktop;
+# the two wrong ways to link the test must fail to link, each with the
+# message that says what to do; and the installed headers are the public
+# ones staged in the tree, each compiling on its own.
+#   package_test.sh <build dir> <source dir> <consumer dir> <work dir> <c compiler> <c++ compiler> [<linker flags>]
+# The linker flags are this build's own (its sanitizers); the other build
+# has none.
 set -euo pipefail
-build=$1 source=$2 work=$3 compiler=$4 linker_flags=${5:-}
+build=$1 source=$2 consumer=$3 work=$4 cc=$5 cxx=$6 linker_flags=${7:-}
+jobs=4
 rm -rf "$work"
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-cmake -S "$source" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$compiler" \
-  -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" >/dev/null
-cmake --build "$work/build" >/dev/null
-test -x "$work/build/consumer"
-echo "consumer built against $work/prefix"
+mkdir -p "$work"
+log=$work/step.log
+
+fail() {
+  echo "package test: $*" >&2
+  [ -s "$log" ] && tail -n 40 "$log" >&2
+  exit 1
+}
+step() {
+  "$@" >"$log" 2>&1 || fail "failed: $*"
+}
+# Runs a program as a user would, with no display: bounded, and with stdout
+# and stderr in the log.
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET timeout 120 "$@" >"$log" 2>&1 || fail "$* ended with $?"
+}
+# expect_link_failure <what> <message> <command...>: the command fails, and
+# the linker said <message>.
+expect_link_failure() {
+  local what=$1 message=$2
+  shift 2
+  if "$@" >"$log" 2>&1; then fail "$what linked; it must not"; fi
+  grep -qF "$message" "$log" || fail "$what did not fail with: $message"
+}
+
+if grep -q '^BUILD_SHARED_LIBS:BOOL=ON' "$build/CMakeCache.txt"; then
+  this=shared other=static
+else
+  this=static other=shared
+fi
+step cmake --install "$build" --prefix "$work/$this"
+step cmake -S "$source" -B "$work/build-$other" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DBUILD_SHARED_LIBS=$([ $other = shared ] && echo ON || echo OFF) -DOGLW_BUILD_TESTS=OFF -DOGLW_BUILD_BENCH=OFF
+step cmake --build "$work/build-$other" -j $jobs --target oglw_framework oglw_platform oglw_entry oglw_test_entry
+step cmake --install "$work/build-$other" --prefix "$work/$other"
+
+# The public headers as the tree stages them, by their installed names.
+staged=$(cd "$build/include" && find framework platform headless -path '*/oglw/*' -name '*.h' | sed 's|^[a-z]*/||' | sort)
+internal=$(cd "$build/include/internal" && find oglw -name '*.h' | sort)
+
+for kind in static shared; do
+  prefix=$work/$kind
+  flags=$([ $kind = $this ] && echo "$linker_flags" || true)
+
+  # -- the headers: exactly the public ones, each whole on its own -----------
+  installed=$(cd "$prefix/include" && find . -type f | sed 's|^\./||' | sort)
+  [ "$installed" = "$staged" ] || fail "$kind: the installed headers are not the staged public ones:
+$(diff <(echo "$staged") <(echo "$installed"))"
+  for header in $internal; do
+    [ ! -e "$prefix/include/$header" ] || fail "$kind: the internal $header is installed"
+  done
+  for header in $installed; do
+    echo "#include <$header>" >"$work/header.cpp"
+    step "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include" "$work/header.cpp"
+  done
+
+  # -- CMake --------------------------------------------------------------------
+  out=$work/cmake-$kind
+  step cmake -S "$consumer" -B "$out" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags"
+  step cmake --build "$out" -j $jobs
+  expect_link_failure "$kind, CMake: a test linking oglw::oglw" \
+    "undefined reference to \`oglw_tests_link_oglw_testing_instead_of_oglw'" \
+    cmake --build "$out" --target test_linking_the_application
+  expect_link_failure "$kind, CMake: a test linking oglw::oglw and oglw::testing" \
+    "multiple definition of \`oglw_link_oglw_or_oglw_testing_not_both'" \
+    cmake --build "$out" --target test_linking_both
+
+  # -- pkg-config ---------------------------------------------------------------
+  pc=$work/pkg-config-$kind
+  mkdir -p "$pc"
+  export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+  version=$(pkg-config --modversion oglw)
+  # shellcheck disable=SC2046  # pkg-config's words are separate arguments
+  {
+    step "$cxx" -std=c++20 -o "$pc/game" "$consumer/game.cpp" $(pkg-config --cflags --libs oglw) $flags
+    step "$cxx" -std=c++20 -DEXPECTED_VERSION="\"$version\"" -o "$pc/game_test" "$consumer/game.cpp" \
+      "$consumer/game_test.cpp" $(pkg-config --cflags --libs oglw-testing gtest_main) $flags
+    expect_link_failure "$kind, pkg-config: a test linking oglw" \
+      "undefined reference to \`oglw_tests_link_oglw_testing_instead_of_oglw'" \
+      "$cxx" -std=c++20 -DEXPECTED_VERSION="\"$version\"" -o "$pc/wrong" "$consumer/game.cpp" \
+      "$consumer/game_test.cpp" $(pkg-config --cflags --libs oglw gtest_main) $flags
+    expect_link_failure "$kind, pkg-config: a test linking oglw and oglw-testing" \
+      "multiple definition of \`oglw_link_oglw_or_oglw_testing_not_both'" \
+      "$cxx" -std=c++20 -DEXPECTED_VERSION="\"$version\"" -o "$pc/wrong" "$consumer/game.cpp" \
+      "$consumer/game_test.cpp" $(pkg-config --cflags --libs oglw oglw-testing gtest_main) $flags
+  }
+  unset PKG_CONFIG_PATH
+
+  # -- the programs ---------------------------------------------------------------
+  for dir in "$out" "$pc"; do
+    # CMake's programs find a shared framework by their run path; the
+    # pkg-config ones are told where it is.
+    [ "$dir" = "$pc" ] && export LD_LIBRARY_PATH=$prefix/lib
+    needed=$(readelf -d "$dir/game" | grep -c 'NEEDED.*liboglw_' || true)
+    if [ $kind = shared ]; then
+      [ "$needed" -gt 0 ] || fail "$dir/game does not load the shared framework"
+    else
+      [ "$needed" -eq 0 ] || fail "$dir/game loads a shared framework from a static install"
+    fi
+    # Nobody answers the game's options dialog: the desktop closes it, and
+    # the game ends with exit code 0.
+    OGLW_BACKEND=headless run "$dir/game"
+    grep -q 'for the box "Written by Vellquarin."; closing it' "$log" || fail "$dir/game did not show its options dialog"
+    run "$dir/game_test" --gtest_brief=1
+    unset LD_LIBRARY_PATH
+  done
+  echo "$kind: built with CMake and pkg-config against $prefix; game and test run; wrong links refused"
+done

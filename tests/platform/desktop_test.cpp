@@ -2,7 +2,7 @@
 // metrics and the work area.
 #include <gtest/gtest.h>
 
-#include <headless/headless.h>
+#include <oglw/headless/headless.h>
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <headless/headless.h>
+#include <oglw/headless/headless.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

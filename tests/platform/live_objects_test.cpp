@@ -2,8 +2,8 @@
 // object counts from its making to its release, and in its own field only.
 #include <gtest/gtest.h>
 
-#include <dinput.h>
-#include <headless/headless.h>
+#include <oglw/dinput.h>
+#include <oglw/headless/headless.h>
 
 #include <functional>
 #include <string>

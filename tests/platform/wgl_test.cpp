@@ -2,7 +2,7 @@
 // desktop's real Mesa GL.
 #include <gtest/gtest.h>
 
-#include <headless/headless.h>
+#include <oglw/headless/headless.h>
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // window procedures see.
 #include <gtest/gtest.h>
 
-#include <headless/headless.h>
+#include <oglw/headless/headless.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +12,8 @@
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "backend.h"  // a key event as a backend reports it
 
 namespace {
 

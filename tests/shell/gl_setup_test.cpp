@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
+#include <oglw/headless/headless.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
 #include "support/gl_spy.h"
 #include "support/headless_gl.h"
 #include "support/live_objects.h"

@@ -12,11 +12,11 @@
 
 #include <GL/gl.h>
 
-#include "headless/dialog_script.h"
-#include "headless/headless.h"
-#include "input/input.h"
-#include "shell/gl_setup.h"
-#include "shell/shell.h"
+#include <oglw/headless/dialog_script.h>
+#include <oglw/headless/headless.h>
+#include <oglw/input/input.h>
+#include <oglw/shell/gl_setup.h>
+#include <oglw/shell/shell.h>
 #include "support/dialog_keys.h"
 #include "support/gl_spy.h"
 #include "support/live_objects.h"

@@ -2,7 +2,7 @@
 // through whole milliseconds.
 #include <gtest/gtest.h>
 
-#include "shell/frame_timer.h"
+#include <oglw/shell/frame_timer.h>
 
 TEST(FrameTimer, TicksPerMillisecondRoundsToNearestWithTheFactorAboveAThousandth) {
     struct Case {

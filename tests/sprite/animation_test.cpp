@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hand_sprite.h"
-#include "sprite/animation.h"
+#include <oglw/sprite/animation.h>
 
 namespace {
 

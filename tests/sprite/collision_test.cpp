@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hand_sprite.h"
-#include "sprite/sprite.h"
+#include <oglw/sprite/sprite.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 
-#include "headless/headless.h"
+#include <oglw/headless/headless.h>
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "headless/headless.h"
+#include <oglw/headless/headless.h>
 #include "gl_frame.h"
 #include "gl_test.h"
 #include "picture.h"
-#include "sprite/glyph_font.h"
-#include "sprite/overlay.h"
+#include <oglw/sprite/glyph_font.h>
+#include <oglw/sprite/overlay.h>
 #include "support/gl_fault.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sprite/glyph_font.h"
+#include <oglw/sprite/glyph_font.h>
 
 namespace {
 

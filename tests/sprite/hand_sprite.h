@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sprite/sprite.h"
+#include <oglw/sprite/sprite.h>
 
 namespace oglw::test {
 

@@ -7,8 +7,8 @@
 
 #include "gl_frame.h"
 #include "gl_test.h"
-#include "image/image.h"
-#include "sprite/overlay.h"
+#include <oglw/image/image.h>
+#include <oglw/sprite/overlay.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "image/image.h"
+#include <oglw/image/image.h>
 
 namespace oglw::test {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "headless/headless.h"
+#include <oglw/headless/headless.h>
 #include "gl_frame.h"
 #include "gl_test.h"
 #include "picture.h"
-#include "sprite/sprite.h"
+#include <oglw/sprite/sprite.h>
 #include "support/gl_fault.h"
 
 namespace {

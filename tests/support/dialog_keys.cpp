@@ -1,7 +1,7 @@
 // The options dialog's one key sequence, as xdotool names its keys.
 #include "support/dialog_keys.h"
 
-#include "headless/dialog_script.h"
+#include <oglw/headless/dialog_script.h>
 
 namespace oglw::test {
 

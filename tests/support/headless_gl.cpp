@@ -1,7 +1,7 @@
 // A real GL context on the headless desktop for the suites that render.
 #include "support/headless_gl.h"
 
-#include <headless/headless.h>
+#include <oglw/headless/headless.h>
 
 namespace oglw::test {
 namespace {

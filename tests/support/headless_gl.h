@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <win32.h>
-#include <wgl.h>
+#include <oglw/win32.h>
+#include <oglw/wgl.h>
 
 #include <cstdint>
 

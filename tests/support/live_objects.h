@@ -4,11 +4,11 @@
 
 #include <ostream>
 
-#include <headless/headless.h>
+#include <oglw/headless/headless.h>
 
-namespace oglw::plat::testctl {
+namespace oglw::headless {
 
 // "{files 0, GDI 1, windows 0, contexts 0, DirectInput 0}".
 void PrintTo(const ObjectCounts& counts, std::ostream* out);
 
-}  // namespace oglw::plat::testctl
+}  // namespace oglw::headless

@@ -7,8 +7,8 @@
 
 #include <iterator>
 
-#include "dinput.h"
-#include "win32.h"
+#include <oglw/dinput.h>
+#include <oglw/win32.h>
 
 namespace oglw::plat {
 namespace {
