@@ -14,6 +14,7 @@
 
 #include <oglw/headless/dialog_script.h>
 #include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
 #include <oglw/input/input.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/shell.h>
@@ -470,16 +471,20 @@ TEST_F(Shell, TheOptionsDialogComesUpAtItsSizeCentredInTheWorkArea) {
     hl::SetWorkArea(RECT{0, 100, 1024, 768});  // a panel along the top
     RECT frame{}, client{};
     std::string title;
+    DWORD style = 0;
     LookWhenReady([&] {
         HWND dialog = GetForegroundWindow();
         if (dialog == nullptr) return false;
         GetWindowRect(dialog, &frame);
         GetClientRect(dialog, &client);
         title = TextOf(dialog);
+        style = (DWORD)GetWindowLongA(dialog, GWL_STYLE);
         return true;
     });
     Run(kWindowed);
     EXPECT_EQ(title, oglw::test::kCaption);
+    // A caption with the close box, which ends the run as Escape does.
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), (DWORD)(WS_CAPTION | WS_SYSMENU));
     EXPECT_NEAR((frame.left + frame.right) / 2, 512, 1);
     EXPECT_NEAR((frame.top + frame.bottom) / 2, (100 + 768) / 2, 1);
     // 200 x 103 pixels, less what dialog units cannot express (a pixel here).
@@ -612,22 +617,60 @@ TEST_F(Shell, TheCloseBoxQuitsAndTearsDownWithoutABox) {
     EXPECT_EQ(FrameworkState.window, nullptr);
 }
 
+// A frame reads the devices, updates with what they had, draws and shows
+// what it drew: the input given during one frame is there in the next, and
+// each frame is one swap.
+TEST_F(Shell, EachFrameReadsTheDevicesBeforeItsUpdateAndShowsWhatItDrew) {
+    struct Seen {
+        int32_t mouseX;
+        uint32_t keyA;
+        int swaps;
+    };
+    std::vector<Seen> seen;
+    app.onFrame = [&](int frame) {
+        seen.push_back({mouseState.deltaX, KeyDown(DIK_A), hl::NativeWindowState(FrameworkState.window).swaps});
+        if (frame == 1) {
+            hl::MoveMouse(5, 0);
+            hl::PressKey(DIK_A);
+        }
+    };
+    Run(kWindowed);
+    ASSERT_EQ(seen.size(), 3u);
+    const Seen expected[] = {{0, 0, 0}, {5, 0x80, 1}, {0, 0x80, 2}};
+    for (size_t frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame + 1);
+        EXPECT_EQ(seen[frame].mouseX, expected[frame].mouseX);
+        EXPECT_EQ(seen[frame].keyA, expected[frame].keyA);
+        EXPECT_EQ(seen[frame].swaps, expected[frame].swaps);
+    }
+    EXPECT_EQ(app.renders, 3);
+}
+
 TEST_F(Shell, MinimisingPausesTheFramesAndTheFirstFrameAfterCoversThePause) {
     int32_t activeWhileMinimised = -1;
     int framesWhileMinimised = -1;
+    std::function<void()> lookWhileMinimised;
+    int looksWhileMinimised = 0;
     app.framesToRun = 4;
     app.onFrame = [&](int frame) {
         if (frame != 2) return;
         HWND window = FrameworkState.window;
         hl::Minimize(window);
-        hl::QueueAction([&] {
+        // Several looks at the messages while minimised: no frame between them.
+        lookWhileMinimised = [&, window] {
             activeWhileMinimised = FrameworkState.active;
-            framesWhileMinimised = app.updates;
+            framesWhileMinimised = std::max(framesWhileMinimised, app.updates);
+            if (++looksWhileMinimised < 5) {
+                hl::QueueAction(lookWhileMinimised);
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        });
-        hl::Restore(window);
+            hl::Restore(window);
+        };
+        hl::QueueAction(lookWhileMinimised);
     };
     Run(kWindowed);
+    EXPECT_EQ(looksWhileMinimised, 5);
     EXPECT_EQ(activeWhileMinimised, 0);
     EXPECT_EQ(framesWhileMinimised, 2);
     ASSERT_EQ(app.updates, 4);
@@ -663,6 +706,18 @@ TEST_F(Shell, FullScreenLeavesTheModeWhenDeactivatedAndRetakesItOnReturn) {
     EXPECT_EQ(backView.client.bottom - backView.client.top, 600);
     // The teardown gave the desktop its mode back.
     EXPECT_EQ(hl::DisplayedMode().width, 1024u);
+}
+
+// The mode asked for names its refresh: of two at the size, the one at 60 Hz.
+TEST_F(Shell, FullScreenTakes800By600AtSixtyHertz) {
+    hl::SetDisplayModes({{800, 600, 32, 75}, {800, 600, 32, 60}, {1024, 768, 32, 60}});
+    oglw::plat::DisplayMode shown{};
+    CaptureOnFrame(1, [&] { shown = hl::DisplayedMode(); });
+    Run(kFullScreenDefaults);
+    ASSERT_EQ(app.updates, 3);
+    EXPECT_EQ(shown.width, 800u);
+    EXPECT_EQ(shown.height, 600u);
+    EXPECT_EQ(shown.refreshHz, 60u);
 }
 
 TEST_F(Shell, WindowedFocusLossKeepsTheFramesRunning) {
