@@ -1,5 +1,6 @@
 // The start-up options dialog on the headless desktop, answered by a
 // scripted user with the keyboard and the mouse.
+#include <string>
 #include <vector>
 
 #include "dialog_fixture.h"
@@ -316,6 +317,49 @@ TEST_F(DialogTest, TheBoxIsCentredInTheWorkAreaEvenOnAScreenSmallerThanIt) {
             EXPECT_EQ(optionsTemplate.header.x, PixelsToDialogUnitsX((c.width - 200) / 2, LOWORD(units)));
             EXPECT_LT(optionsTemplate.header.y, 0);
         }
+    }
+}
+
+// What the user reads: every control made with the dialog font (not the
+// system's) and its own text, the caption the program's.
+struct ControlLook {
+    HWND control;
+    std::string text;
+    HFONT font;
+};
+std::vector<ControlLook> shownControls;
+std::string shownCaption;
+
+std::string TextOf(HWND window) {
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+INT_PTR CALLBACK LookingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR result = OptionsDialogProc(dialog, message, wParam, lParam);
+    if (message == WM_INITDIALOG) {
+        shownCaption = TextOf(dialog);
+        for (HWND control : {okButton, cancelButton, GetDlgItem(dialog, 0), sampleCombo, fullScreenBox, vsyncBox})
+            shownControls.push_back({control, TextOf(control), (HFONT)SendMessageA(control, WM_GETFONT, 0, 0)});
+    }
+    return result;
+}
+
+TEST_F(DialogTest, EveryControlShowsItsTextInTheDialogFont) {
+    QueueDialogKeys({VK_ESCAPE});
+    ASSERT_EQ(ShowOptionsDialog(-1, -1, 200, 103, LookingProc, WS_CAPTION | WS_SYSMENU, 1), 1);
+    EXPECT_EQ(shownCaption, oglw::test::kCaption);
+    // The sample list's field shows its selection, not a text of its own.
+    const char* const texts[] = {"Ok", "Cancel", "Anti-Aliasing :", nullptr, "Full Screen", "VSync"};
+    ASSERT_EQ(shownControls.size(), std::size(texts));
+    for (size_t i = 0; i < shownControls.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(shownControls[i].control, nullptr);
+        if (texts[i] != nullptr) {
+            EXPECT_EQ(shownControls[i].text, texts[i]);
+        }
+        EXPECT_EQ(shownControls[i].font, FrameworkState.dialogFont);
     }
 }
 
