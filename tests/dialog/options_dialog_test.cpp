@@ -119,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {K(VK_TAB), K(VK_TAB), KeyAction(VK_F4), K(VK_DOWN), K(VK_ESCAPE), K(VK_RETURN)},
                  2,
                  {1, 1, 0, 0}},
-        UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_SPACE)}, 1, kStart},
-        UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_RETURN)}, 1, kStart},
+        // Cancel ends the dialog there: the click on Ok after it reaches nothing.
+        UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_SPACE), ClickAction(kOkX, kButtonY)}, 1, kStart},
+        UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_RETURN), ClickAction(kOkX, kButtonY)}, 1, kStart},
         UserCase{"EscapeKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_ESCAPE)}, 1, kStart},
         UserCase{"CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart}),
     [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
@@ -150,22 +151,24 @@ INSTANTIATE_TEST_SUITE_P(Choices, OptionsDialogKeys,
                                     (c.vsync ? "VSync" : "NoVSync");
                          });
 
-INSTANTIATE_TEST_SUITE_P(Pointer, OptionsDialogUser,
-                         ::testing::Values(UserCase{"ClickOk", {ClickAction(kOkX, kButtonY)}, 2, {1, 1, 0, 0}},
-                                           UserCase{"ClickCancel", {ClickAction(kCancelX, kButtonY)}, 1, kStart},
-                                           // The list opens below the combo box, past the dialog's bottom edge:
-                                           // rows start under the closed field.
-                                           UserCase{"PickX6FromTheListAndClearFullScreen",
-                                                    {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY),
-                                                     ClickListRow(3), ClickAction(kOkX, kButtonY)},
-                                                    2,
-                                                    {0, 1, 1, 6}},
-                                           UserCase{"ClickOutsideTheOpenListClosesIt",
-                                                    {ClickAction(kComboX, kComboY), ClickAction(10, 60),
-                                                     ClickAction(kBoxX, kVsyncY), ClickAction(kOkX, kButtonY)},
-                                                    2,
-                                                    {1, 0, 0, 0}}),
-                         [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, OptionsDialogUser,
+    ::testing::Values(UserCase{"ClickOk", {ClickAction(kOkX, kButtonY)}, 2, {1, 1, 0, 0}},
+                      UserCase{
+                          "ClickCancel", {ClickAction(kCancelX, kButtonY), ClickAction(kOkX, kButtonY)}, 1, kStart},
+                      // The list opens below the combo box, past the dialog's bottom edge:
+                      // rows start under the closed field.
+                      UserCase{"PickX6FromTheListAndClearFullScreen",
+                               {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY), ClickListRow(3),
+                                ClickAction(kOkX, kButtonY)},
+                               2,
+                               {0, 1, 1, 6}},
+                      UserCase{"ClickOutsideTheOpenListClosesIt",
+                               {ClickAction(kComboX, kComboY), ClickAction(10, 60), ClickAction(kBoxX, kVsyncY),
+                                ClickAction(kOkX, kButtonY)},
+                               2,
+                               {1, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
 // Enter and Escape arrive as commands from the buttons' handles, as clicks do.
 struct Command {

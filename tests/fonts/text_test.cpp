@@ -65,6 +65,42 @@ TEST_F(TextTest, BannerStandsOnItsBaselineFromTheLeftEdge) {
     DeleteFontLists(font);
 }
 
+// The weight asked for is the weight drawn: the demo's bold banner has
+// clearly more ink than the same text in the regular weight, outlines too.
+TEST_F(TextTest, TheWeightAskedForIsTheWeightDrawn) {
+    for (bool outline : {false, true}) {
+        SCOPED_TRACE(outline ? "outline" : "bitmap");
+        int ink[2] = {};
+        for (int bold = 0; bold < 2; ++bold) {
+            const int32_t weight = bold ? 700 : 400;
+            uint32_t font = outline ? CreateOutlineFont("Courier New", 32, WGL_FONT_POLYGONS, weight)
+                                    : CreateBitmapFont("Courier New", 32, weight);
+            ASSERT_NE(font, 0u);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (outline) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glOrtho(-0.5, 9.5, -2.0, 2.0, -2, 2);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                glListBase(font);
+                glCallLists(4, GL_UNSIGNED_BYTE, "KVAX");
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glMatrixMode(GL_MODELVIEW);
+            } else {
+                BeginBanner();
+                DrawTextAt(10.0f, 502.0f, font, "COLLISION KVAX", 14);
+                EndOverlay2D();
+            }
+            ink[bold] = Frame::Read().Lit();
+            DeleteFontLists(font);
+        }
+        ASSERT_GT(ink[0], 0);
+        EXPECT_GT(ink[1], ink[0] * 6 / 5) << "bold " << ink[1] << ", regular " << ink[0];
+    }
+}
+
 TEST_F(TextTest, EveryByteCallsTheListOfItsCode) {
     uint32_t font = CreateBitmapFont("Courier New", 32, 400);
     ASSERT_NE(font, 0u);
