@@ -376,6 +376,7 @@ TEST_F(Shell, EachFailedPixelFormatChoiceAsksForTheNextDepth) {
         uint8_t depthAskedLast;
         bool runs;
     } cases[] = {
+        {0, 24, true},   // 24 taken
         {1, 32, true},   // 24 refused
         {2, 16, true},   // 24 and 32 refused
         {3, 16, false},  // nothing at all
