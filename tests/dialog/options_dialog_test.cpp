@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, OptionsDialogUser,
     ::testing::Values(
         UserCase{"SpacePressesTheFocusedOk", {K(VK_SPACE)}, 2, {1, 1, 0, 0}},
-        UserCase{"EnterPressesOk", {K(VK_RETURN)}, 2, {1, 1, 0, 0}},
+        // Ok ends the dialog there: a click on Full Screen and on Ok after it reaches nothing.
+        UserCase{"EnterPressesOk",
+                 {K(VK_RETURN), ClickAction(kBoxX, kFullScreenY), ClickAction(kOkX, kButtonY)},
+                 2,
+                 {1, 1, 0, 0}},
         UserCase{"TabThenSpaceClearsFullScreen",
                  {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_SPACE), K(VK_RETURN)},
                  2,
@@ -153,21 +157,24 @@ INSTANTIATE_TEST_SUITE_P(Choices, OptionsDialogKeys,
 
 INSTANTIATE_TEST_SUITE_P(
     Pointer, OptionsDialogUser,
-    ::testing::Values(UserCase{"ClickOk", {ClickAction(kOkX, kButtonY)}, 2, {1, 1, 0, 0}},
-                      UserCase{
-                          "ClickCancel", {ClickAction(kCancelX, kButtonY), ClickAction(kOkX, kButtonY)}, 1, kStart},
-                      // The list opens below the combo box, past the dialog's bottom edge:
-                      // rows start under the closed field.
-                      UserCase{"PickX6FromTheListAndClearFullScreen",
-                               {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY), ClickListRow(3),
-                                ClickAction(kOkX, kButtonY)},
-                               2,
-                               {0, 1, 1, 6}},
-                      UserCase{"ClickOutsideTheOpenListClosesIt",
-                               {ClickAction(kComboX, kComboY), ClickAction(10, 60), ClickAction(kBoxX, kVsyncY),
-                                ClickAction(kOkX, kButtonY)},
-                               2,
-                               {1, 0, 0, 0}}),
+    ::testing::Values(
+        UserCase{"ClickOk",
+                 {ClickAction(kOkX, kButtonY), ClickAction(kBoxX, kFullScreenY), ClickAction(kOkX, kButtonY)},
+                 2,
+                 {1, 1, 0, 0}},
+        UserCase{"ClickCancel", {ClickAction(kCancelX, kButtonY), ClickAction(kOkX, kButtonY)}, 1, kStart},
+        // The list opens below the combo box, past the dialog's bottom edge:
+        // rows start under the closed field.
+        UserCase{"PickX6FromTheListAndClearFullScreen",
+                 {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY), ClickListRow(3),
+                  ClickAction(kOkX, kButtonY)},
+                 2,
+                 {0, 1, 1, 6}},
+        UserCase{"ClickOutsideTheOpenListClosesIt",
+                 {ClickAction(kComboX, kComboY), ClickAction(10, 60), ClickAction(kBoxX, kVsyncY),
+                  ClickAction(kOkX, kButtonY)},
+                 2,
+                 {1, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
 // Enter and Escape arrive as commands from the buttons' handles, as clicks do.
