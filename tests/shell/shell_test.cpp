@@ -676,6 +676,9 @@ TEST_F(Shell, MinimisingPausesTheFramesAndTheFirstFrameAfterCoversThePause) {
     EXPECT_EQ(framesWhileMinimised, 2);
     ASSERT_EQ(app.updates, 4);
     EXPECT_GE(app.deltas[2], 0.25f);
+    // Each delta counts from the frame before, the first from the timer's
+    // start: seconds, however slow the machine, never the time since boot.
+    for (float delta : app.deltas) EXPECT_LT(delta, 60.0f);
 }
 
 TEST_F(Shell, FullScreenLeavesTheModeWhenDeactivatedAndRetakesItOnReturn) {
