@@ -19,6 +19,8 @@
 #include <oglw/input/input.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/shell.h>
+#include <oglw/sprite/overlay.h>
+#include <oglw/sprite/text.h>
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 #include "support/dialog_keys.h"
@@ -183,6 +185,18 @@ TEST_F(DemoFrames, ACollisionFlipsTheBallAndDrawsTheBannerForThatFrameOnly) {
     EXPECT_EQ(BannerPixels(0, 503, 800, 600), 0);
     EXPECT_EQ(BannerPixels(0, 0, 800, 470), 0);
     EXPECT_EQ(BannerPixels(0, 470, 8, 503), 0);
+    // In the bold face: clearly more ink than the regular weight's same text.
+    const uint32_t regular = CreateBitmapFont("Courier New", 32, 400);
+    ASSERT_NE(regular, 0u);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BeginOverlay2D(800.0f, 600.0f);
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    glColor4f(1.0f, 0.8f, 0.2f, 0.0f);
+    DrawTextAt(10.0f, 502.0f, regular, "COLLISION KVAX", 14);
+    EndOverlay2D();
+    glFinish();
+    DeleteFontLists(regular);
+    EXPECT_GT(inBand, BannerPixels(8, 470, 320, 503) * 6 / 5);
 
     // Next frame the ball moves up and away: no hit, no banner.
     demo.ballInstance.y = 400;
