@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "shared/egl_configs.h"
 #include "shared/failure_trace.h"
 
 namespace oglw::plat::headless {
@@ -23,39 +24,6 @@ struct Egl {
 Egl& E() {
     static Egl egl;
     return egl;
-}
-
-int Attrib(EGLConfig config, EGLint name) {
-    EGLint value = 0;
-    eglGetConfigAttrib(E().display, config, name, &value);
-    return value;
-}
-
-// Only the plain 8-bit-per-channel RGB(A) configurations a desktop offers;
-// Mesa's 565, 10-bit and float ones would only crowd the list.
-std::optional<plat::GLConfig> Describe(EGLConfig c) {
-    if (!(Attrib(c, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) || !(Attrib(c, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT))
-        return std::nullopt;
-    if (Attrib(c, EGL_COLOR_BUFFER_TYPE) != EGL_RGB_BUFFER) return std::nullopt;
-    plat::GLConfig g;
-    g.id = Attrib(c, EGL_CONFIG_ID);
-    g.redBits = Attrib(c, EGL_RED_SIZE);
-    g.greenBits = Attrib(c, EGL_GREEN_SIZE);
-    g.blueBits = Attrib(c, EGL_BLUE_SIZE);
-    g.alphaBits = Attrib(c, EGL_ALPHA_SIZE);
-    if (g.redBits != 8 || g.greenBits != 8 || g.blueBits != 8 || (g.alphaBits != 0 && g.alphaBits != 8))
-        return std::nullopt;
-    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
-    g.depthBits = Attrib(c, EGL_DEPTH_SIZE);
-    g.stencilBits = Attrib(c, EGL_STENCIL_SIZE);
-    g.samples = Attrib(c, EGL_SAMPLE_BUFFERS) ? Attrib(c, EGL_SAMPLES) : 0;
-    // A pbuffer has one colour buffer, drawn as the back buffer and read back
-    // from there: to the program it behaves as a double-buffered window whose
-    // front is never shown.
-    g.doubleBuffer = true;
-    g.drawToWindow = true;
-    g.accelerated = Attrib(c, EGL_CONFIG_CAVEAT) != EGL_SLOW_CONFIG;
-    return g;
 }
 
 auto Key(const plat::GLConfig& g) {
@@ -97,7 +65,7 @@ bool StartEgl() {
     std::vector<EGLConfig> all(size_t(std::max(count, 0)));
     eglGetConfigs(e.display, all.data(), count, &count);
     for (EGLConfig c : all) {
-        auto g = Describe(c);
+        auto g = DescribeEglConfig(E().display, c, EGL_PBUFFER_BIT);
         if (!g) continue;
         const bool seen =
             std::any_of(e.configs.begin(), e.configs.end(), [&](auto& p) { return Key(p.second) == Key(*g); });

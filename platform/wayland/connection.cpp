@@ -11,6 +11,7 @@
 #include <string>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "pointer-constraints-unstable-v1-client-protocol.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "shared/failure_trace.h"
 #include "viewporter-client-protocol.h"
@@ -82,6 +83,9 @@ void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
     } else if (is == zwp_relative_pointer_manager_v1_interface.name) {
         c.relativePointerManager = Bind<zwp_relative_pointer_manager_v1>(
             registry, name, &zwp_relative_pointer_manager_v1_interface, version, 1);
+    } else if (is == zwp_pointer_constraints_v1_interface.name) {
+        c.pointerConstraints =
+            Bind<zwp_pointer_constraints_v1>(registry, name, &zwp_pointer_constraints_v1_interface, version, 1);
     } else if (is == zwp_idle_inhibit_manager_v1_interface.name) {
         c.idleInhibitManager =
             Bind<zwp_idle_inhibit_manager_v1>(registry, name, &zwp_idle_inhibit_manager_v1_interface, version, 1);
@@ -251,6 +255,7 @@ void Terminate() {
         Destroy(c.activation, xdg_activation_v1_destroy);
         Destroy(c.idleInhibitManager, zwp_idle_inhibit_manager_v1_destroy);
         Destroy(c.relativePointerManager, zwp_relative_pointer_manager_v1_destroy);
+        Destroy(c.pointerConstraints, zwp_pointer_constraints_v1_destroy);
         Destroy(c.decorationManager, zxdg_decoration_manager_v1_destroy);
         Destroy(c.viewporter, wp_viewporter_destroy);
         Destroy(c.wmBase, xdg_wm_base_destroy);

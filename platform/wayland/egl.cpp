@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "shared/egl_configs.h"
 #include "shared/failure_trace.h"
 #include "wayland.h"
 
@@ -37,36 +38,6 @@ struct Context {
 };
 
 namespace {
-
-int Attrib(EGLConfig config, EGLint name) {
-    EGLint value = 0;
-    eglGetConfigAttrib(S().egl.display, config, name, &value);
-    return value;
-}
-
-// The plain 8-bit-per-channel RGB(A) window configs a desktop offers; Mesa's
-// 565 and 10-bit ones would only crowd the list.
-std::optional<GLConfig> Describe(EGLConfig c) {
-    if (!(Attrib(c, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) || !(Attrib(c, EGL_SURFACE_TYPE) & EGL_WINDOW_BIT))
-        return std::nullopt;
-    if (Attrib(c, EGL_COLOR_BUFFER_TYPE) != EGL_RGB_BUFFER) return std::nullopt;
-    GLConfig g;
-    g.id = Attrib(c, EGL_CONFIG_ID);
-    g.redBits = Attrib(c, EGL_RED_SIZE);
-    g.greenBits = Attrib(c, EGL_GREEN_SIZE);
-    g.blueBits = Attrib(c, EGL_BLUE_SIZE);
-    g.alphaBits = Attrib(c, EGL_ALPHA_SIZE);
-    if (g.redBits != 8 || g.greenBits != 8 || g.blueBits != 8 || (g.alphaBits != 0 && g.alphaBits != 8))
-        return std::nullopt;
-    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
-    g.depthBits = Attrib(c, EGL_DEPTH_SIZE);
-    g.stencilBits = Attrib(c, EGL_STENCIL_SIZE);
-    g.samples = Attrib(c, EGL_SAMPLE_BUFFERS) ? Attrib(c, EGL_SAMPLES) : 0;
-    g.doubleBuffer = true;  // an EGL window surface always draws into a back buffer
-    g.drawToWindow = true;
-    g.accelerated = Attrib(c, EGL_CONFIG_CAVEAT) != EGL_SLOW_CONFIG;
-    return g;
-}
 
 auto Key(const GLConfig& g) {
     return std::make_tuple(g.alphaBits, g.depthBits, g.stencilBits, g.samples, !g.accelerated);
@@ -90,7 +61,7 @@ bool Start() {
     std::vector<EGLConfig> all((size_t)std::max(count, 0));
     eglGetConfigs(e.display, all.data(), count, &count);
     for (EGLConfig c : all) {
-        auto g = Describe(c);
+        auto g = DescribeEglConfig(S().egl.display, c, EGL_WINDOW_BIT);
         if (!g) continue;
         const bool seen =
             std::any_of(e.configs.begin(), e.configs.end(), [&](auto& p) { return Key(p.second) == Key(*g); });
@@ -210,6 +181,7 @@ bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     }
     w->glConfigId = config.id;
     w->glAlpha = config.alphaBits > 0;
+    UpdatePointerConfinement();
     return true;
 }
 
@@ -231,6 +203,7 @@ void ReleaseWindowGL(Toplevel* w) {
     if (w->eglWindow) wl_egl_window_destroy(w->eglWindow);
     w->eglSurface = EGL_NO_SURFACE;
     w->eglWindow = nullptr;
+    UpdatePointerConfinement();
 }
 
 Context* CreateContext(Toplevel*, const GLConfig& config) {

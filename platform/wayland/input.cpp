@@ -7,7 +7,9 @@
 // pointer or keyboard focus, so raw input flows while the program is in
 // front (or under the pointer), which is what DirectInput's foreground
 // level asks for anyway. Motion comes from the relative-pointer protocol,
-// unaccelerated, without locking or confining the pointer.
+// unaccelerated. The pointer is never locked; while the game's window is in
+// front with the cursor hidden it is confined to the window (see
+// UpdatePointerConfinement).
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pointer-constraints-unstable-v1-client-protocol.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "wayland.h"
 
@@ -351,9 +354,18 @@ T* OnInputQueue(T* proxy) {
     return proxy;
 }
 
+// Lets go of the confinement, if any.
+void Unconfine() {
+    Seat& s = S().seat;
+    if (s.confined) zwp_confined_pointer_v1_destroy(s.confined);
+    s.confined = nullptr;
+    s.confinedTo = nullptr;
+}
+
 // Lets go of the pointer and the relative pointer.
 void DropPointer() {
     Seat& s = S().seat;
+    Unconfine();
     if (s.relative) zwp_relative_pointer_v1_destroy(s.relative);
     s.relative = nullptr;
     if (s.pointer) {
@@ -394,6 +406,7 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
                 OnInputQueue(zwp_relative_pointer_manager_v1_get_relative_pointer(c.relativePointerManager, s.pointer));
             zwp_relative_pointer_v1_add_listener(s.relative, &kRelativeListener, nullptr);
         }
+        UpdatePointerConfinement();
     } else if (!pointer && s.pointer) {
         DropPointer();
     }
@@ -445,11 +458,42 @@ void SetCursorVisible(bool visible) {
     S().seat.cursorHidden = !visible;
     if (!Connected()) return;
     ApplyCursor();
+    UpdatePointerConfinement();
+    Flush();
+}
+
+// DirectInput's foreground mouse reports motion wherever the cursor is while
+// the program is in front. A compositor sends relative motion only while
+// the pointer is over one of the program's surfaces, so the (hidden)
+// pointer leaving the game's window would stop the game's mouse. While the
+// window is in front with the cursor hidden, the pointer is confined to it
+// instead: not locked, so it still moves inside the window, and relative
+// motion keeps coming at the window's edges. The confinement goes as the
+// window leaves the front (the compositor deactivates it then anyway), the
+// cursor is shown or the window goes: the dialog, the boxes and other
+// programs' windows are never held.
+void UpdatePointerConfinement() {
+    Seat& s = S().seat;
+    Connection& c = Conn();
+    if (!Connected()) return;
+    Toplevel* want = nullptr;
+    if (s.cursorHidden && s.pointer && c.pointerConstraints)
+        ForEachWindow([&](Toplevel* w) {
+            if (w->focused && w->toplevel && w->eglSurface != EGL_NO_SURFACE && w->enabled && !w->minimized) want = w;
+        });
+    if (want == s.confinedTo) return;
+    Unconfine();
+    if (want) {
+        s.confined = OnInputQueue(zwp_pointer_constraints_v1_confine_pointer(
+            c.pointerConstraints, want->surface, s.pointer, nullptr, ZWP_POINTER_CONSTRAINTS_V1_LIFETIME_PERSISTENT));
+        s.confinedTo = want;
+    }
     Flush();
 }
 
 void ForgetWindowInput(Toplevel* w) {
     Seat& s = S().seat;
+    if (s.confinedTo == w) Unconfine();
     if (s.keyboardWindow == w) {
         s.keyboardWindow = nullptr;
         s.repeatKey = 0;

@@ -30,6 +30,8 @@ struct wp_viewport;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct zwp_relative_pointer_manager_v1;
+struct zwp_pointer_constraints_v1;
+struct zwp_confined_pointer_v1;
 struct zwp_idle_inhibit_manager_v1;
 struct zwp_idle_inhibitor_v1;
 struct xdg_activation_v1;
@@ -119,6 +121,7 @@ struct Connection {
     wp_viewporter* viewporter = nullptr;
     zxdg_decoration_manager_v1* decorationManager = nullptr;
     zwp_relative_pointer_manager_v1* relativePointerManager = nullptr;
+    zwp_pointer_constraints_v1* pointerConstraints = nullptr;
     zwp_idle_inhibit_manager_v1* idleInhibitManager = nullptr;
     xdg_activation_v1* activation = nullptr;
     wl_seat* seat = nullptr;
@@ -170,6 +173,8 @@ struct Seat {
     wl_pointer* pointer = nullptr;
     wl_keyboard* keyboard = nullptr;
     zwp_relative_pointer_v1* relative = nullptr;
+    zwp_confined_pointer_v1* confined = nullptr;  // the pointer held inside `confinedTo`
+    Toplevel* confinedTo = nullptr;
     uint32_t version = 0;
 
     // The pointer: the surface it is over and where, in surface coordinates.
@@ -278,6 +283,10 @@ void SurfaceToClient(const Toplevel* window, double sx, double sy, int* x, int* 
 void BindSeat(wl_registry* registry, uint32_t name, uint32_t version);
 void ReleaseSeat();
 void SetCursorVisible(bool visible);
+// Confines the pointer to the window drawn with OpenGL that is in front
+// while the cursor is hidden, and lets it go otherwise; called whenever one
+// of those changes.
+void UpdatePointerConfinement();
 // The window, or one surface, is going: the seat forgets it as a focus.
 void ForgetWindowInput(Toplevel* window);
 void ForgetSurfaceInput(wl_surface* surface);

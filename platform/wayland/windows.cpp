@@ -159,7 +159,7 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
         w->focused = true;
         // Activated again after the program minimised it: the user brought it back.
         if (w->minimized) {
-            w->minimized = false;
+            w->minimized = false;  // the confinement follows below
             InputWindowIconified(h, false);
             if (!WindowAlive(w)) return;
         }
@@ -168,7 +168,9 @@ void OnSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
         w->focused = false;
         InputWindowFocus(h, false);
     }
-    if (WindowAlive(w)) UpdateIdleInhibit(w);
+    if (!WindowAlive(w)) return;
+    UpdateIdleInhibit(w);
+    UpdatePointerConfinement();
 }
 
 const xdg_surface_listener kSurfaceListener = {OnSurfaceConfigure};
@@ -200,6 +202,7 @@ void DestroyRole(Toplevel* w) {
     w->activated = false;
     w->focused = false;
     UpdateIdleInhibit(w);  // no longer in front: the inhibitor goes
+    UpdatePointerConfinement();
     wl_surface_attach(w->surface, nullptr, 0, 0);
     wl_surface_commit(w->surface);
     xdg_toplevel_destroy(w->toplevel);
@@ -342,6 +345,7 @@ void MinimizeWindow(Toplevel* w) {
     if (!WindowAlive(w)) return;
     w->minimized = true;
     if (w->toplevel) xdg_toplevel_set_minimized(w->toplevel);
+    UpdatePointerConfinement();
     Flush();
 }
 
@@ -374,7 +378,9 @@ void FocusWindow(Toplevel* w) {
 }
 
 void SetWindowEnabled(Toplevel* w, bool enabled) {
-    if (WindowAlive(w)) w->enabled = enabled;
+    if (!WindowAlive(w)) return;
+    w->enabled = enabled;
+    UpdatePointerConfinement();
 }
 
 }  // namespace oglw::plat::wayland

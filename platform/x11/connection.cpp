@@ -183,6 +183,26 @@ Display* OpenDisplayWithin(const char* name, std::chrono::seconds bound) {
     return attempt->display;
 }
 
+// XWayland names itself by an extension from its version 23.1 on, and
+// before that by the names of its outputs ("XWAYLAND0").
+bool ServerIsXWayland(Display* d) {
+    int opcode, event, error;
+    if (XQueryExtension(d, "XWAYLAND", &opcode, &event, &error)) return true;
+    if (!Conn().randr) return false;
+    bool found = false;
+    Trapped([&] {
+        XRRScreenResources* res = XRRGetScreenResourcesCurrent(d, Conn().root);
+        if (!res) return;
+        for (int i = 0; i < res->noutput && !found; ++i) {
+            XRROutputInfo* info = XRRGetOutputInfo(d, res, res->outputs[i]);
+            if (info && info->name && std::strncmp(info->name, "XWAYLAND", 8) == 0) found = true;
+            if (info) XRRFreeOutputInfo(info);
+        }
+        XRRFreeScreenResources(res);
+    });
+    return found;
+}
+
 bool OpenWakePipe() {
     if (pipe2(Conn().wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
     TraceErrno(errno, "pipe2");
@@ -285,6 +305,7 @@ bool Init() {
     int event, error;
     Conn().randr = XRRQueryExtension(d, &Conn().randrEventBase, &error) != 0;
     if (Conn().randr) XRRSelectInput(d, Conn().root, RRScreenChangeNotifyMask);
+    Conn().xwayland = ServerIsXWayland(d);
     Conn().screenSaverExt = XScreenSaverQueryExtension(d, &event, &error) != 0;
     Conn().dpms = DpmsAvailable(d);
     // Held keys repeat as presses alone, as Windows repeats WM_KEYDOWN.

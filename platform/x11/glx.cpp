@@ -134,6 +134,7 @@ bool SetWindowGLConfig(Toplevel* w, const GLConfig& config) {
     w->glxwindow = glx;
     w->glColormap = attrs.colormap;
     w->glConfigId = config.id;
+    UpdatePointerConfinement();
     return true;
 }
 
@@ -147,6 +148,7 @@ void ReleaseWindowGL(Toplevel* w) {
     w->glwindow = 0;
     w->glxwindow = 0;
     w->glColormap = 0;
+    UpdatePointerConfinement();
 }
 
 Context* CreateContext(Toplevel*, const GLConfig& config) {

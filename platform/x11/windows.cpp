@@ -163,6 +163,7 @@ void ReportIconic(Toplevel* w, bool iconic) {
     w->iconifyAsked = false;
     if (w->iconic == iconic) return;
     w->iconic = iconic;
+    UpdatePointerConfinement();
     InputWindowIconified(w->handle, iconic);
 }
 
@@ -260,6 +261,7 @@ void DestroyWindow(Toplevel* w) {
     if (!w) return;
     auto& all = S().windows;
     all.erase(std::remove(all.begin(), all.end(), w), all.end());
+    if (S().confinedTo == w) UpdatePointerConfinement();
     if (!Conn().lost && Conn().display) {
         ForgetPaint(w);
         ReleaseWindowGL(w);
@@ -274,6 +276,7 @@ void DestroyAllWindows() {
     if (S().blankCursor && !Conn().lost) XFreeCursor(Conn().display, S().blankCursor);
     S().blankCursor = 0;
     S().cursorHidden = false;
+    S().confinedTo = nullptr;
 }
 
 void SetWindowTitle(Toplevel* w, const char* title) {
@@ -313,6 +316,7 @@ void ShowWindow(Toplevel* w, bool visible) {
 void MinimizeWindow(Toplevel* w) {
     if (!w) return;
     w->iconic = true;
+    UpdatePointerConfinement();
     Display* d = Conn().display;
     if (WindowManagerRunning()) {
         w->iconifyAsked = true;
@@ -380,13 +384,50 @@ void FocusWindow(Toplevel* w) {
 }
 
 void SetWindowEnabled(Toplevel* w, bool enabled) {
-    if (w) w->enabled = enabled;
+    if (!w) return;
+    w->enabled = enabled;
+    UpdatePointerConfinement();
 }
 
 void SetCursorVisible(bool visible) {
     S().cursorHidden = !visible;
     for (Toplevel* w : S().windows) ApplyCursor(w);
+    UpdatePointerConfinement();
     XFlush(Conn().display);
+}
+
+// DirectInput's foreground mouse reports motion wherever the cursor is while
+// the program is in front, and on an X server XInput2's raw motion does too.
+// XWayland gets the mouse from the compositor only while the pointer is over
+// one of its windows, so the (hidden) pointer leaving the game's window
+// would stop the game's mouse. There the pointer is held inside the window
+// instead: a grab confined to it, which XWayland hands on to the compositor
+// as a pointer confinement (and, with the cursor hidden, as a lock whose
+// motion it turns into X pointer motion). It is let go as the window loses
+// the focus, the cursor is shown or the window goes, so the dialog, the
+// boxes and other programs' windows are never held.
+void UpdatePointerConfinement() {
+    Display* d = Conn().display;
+    if (!d || Conn().lost) return;
+    Toplevel* want = nullptr;
+    if (Conn().xwayland && S().cursorHidden)
+        for (Toplevel* w : S().windows)
+            if (w->focused && w->mapped && w->glwindow && w->enabled && !w->iconic) want = w;
+    if (want == S().confinedTo) return;
+    if (S().confinedTo) XUngrabPointer(d, CurrentTime);
+    S().confinedTo = nullptr;
+    if (!want) return;
+    constexpr unsigned kPointerEvents =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    // Events go to the window itself (owner_events False): with owner events
+    // the server delivers each raw event to the grabbing client twice, once
+    // through the grab and once at the root. A grab refused while another
+    // client holds the pointer (a menu, a drag) is tried again at the next
+    // focus or map change.
+    if (XGrabPointer(d, want->xwindow, False, kPointerEvents, GrabModeAsync, GrabModeAsync, want->xwindow,
+                     BlankCursor(), CurrentTime) == GrabSuccess)
+        S().confinedTo = want;
+    XFlush(d);
 }
 
 bool HandleWindowEvent(const XEvent& e) {
@@ -412,6 +453,7 @@ bool HandleWindowEvent(const XEvent& e) {
             // still on the screen, lowered) is restored first, as Windows
             // restores a minimised window the user picks.
             if (focused && w->iconic) ReportIconic(w, false);
+            UpdatePointerConfinement();
             if (FindToplevel(e.xany.window) == w) InputWindowFocus(h, focused);
             break;
         }
@@ -422,10 +464,13 @@ bool HandleWindowEvent(const XEvent& e) {
             // the user's restore.
             if (!w->iconifyAsked) ReportIconic(w, false);
             ApplyPendingFocus(w);
+            UpdatePointerConfinement();
             break;
         case UnmapNotify:
             if (e.xunmap.window != w->xwindow) break;
             w->mapped = false;
+            // The server ended the grab of a window that stopped being viewable.
+            if (S().confinedTo == w) S().confinedTo = nullptr;
             // Unmapped while still shown: the manager iconified it.
             if (w->shown && (ReadWmStateIconic(w->xwindow) || ReadNetStateHidden(w->xwindow))) ReportIconic(w, true);
             break;

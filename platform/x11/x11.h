@@ -70,6 +70,9 @@ struct Connection {
     bool dpms = false;
     int wakePipe[2] = {-1, -1};
     bool lost = false;  // the server went away: no further X call
+    // The server is XWayland: the compositor hands it the mouse only while
+    // the pointer is over one of its windows (windows.cpp confines it).
+    bool xwayland = false;
     // The major opcodes of the extensions in use, by name: learnt only when
     // OGLW_TRACE names the requests that failed.
     std::vector<std::pair<int, std::string>> tracedExtensions;
@@ -147,6 +150,7 @@ struct State {
     std::vector<Toplevel*> windows;  // in creation order
     bool cursorHidden = false;
     Cursor blankCursor = 0;
+    Toplevel* confinedTo = nullptr;       // the window holding our confining pointer grab
     std::map<int, RawDevice> rawDevices;  // by XInput2 source id
     GLState gl;
     ModeState mode;
@@ -224,6 +228,10 @@ void LowerWindow(Toplevel* window);
 void FocusWindow(Toplevel* window);
 void SetWindowEnabled(Toplevel* window, bool enabled);
 void SetCursorVisible(bool visible);
+// Under XWayland, grabs the pointer confined to the focused window drawn
+// with OpenGL while the cursor is hidden, and lets go otherwise; called
+// whenever one of those changes.
+void UpdatePointerConfinement();
 void DestroyAllWindows();
 // Window events from the loop; false when `event` is not for one of ours.
 bool HandleWindowEvent(const XEvent& event);

@@ -1,4 +1,5 @@
-// Telling the demo's background, paddle and ball apart in a screenshot.
+// Telling the demo's background, paddle and ball apart in a screenshot, and
+// bringing the paddle to a known place with the mouse.
 #include "support/demo_view.h"
 
 namespace oglw::test {
@@ -24,6 +25,21 @@ int CountPixels(const Screenshot& shot, int left, int top, int width, int height
     for (int y = top; y < top + height; ++y)
         for (int x = left; x < left + width; ++x) n += is(shot.At(x, y));
     return n;
+}
+
+bool StartPaddleAt(int start, const std::function<bool(int dx)>& move, const std::function<int()>& paddle) {
+    using std::chrono::seconds;
+    // The game sums each frame's motion before it holds the position inside
+    // the field, so each move is seen on the paddle before the next is made.
+    const bool reading = WaitUntil(
+        [&] {
+            const int before = paddle();
+            if (before < 0 || !move(before < 340 ? 300 : -300)) return false;
+            return WaitUntil([&] { return paddle() != before; }, seconds(2));
+        },
+        kEventCeiling);
+    return reading && move(-2000) && WaitUntil([&] { return paddle() == 0; }, kEventCeiling) && move(start) &&
+           WaitUntil([&] { return paddle() == start; }, kEventCeiling);
 }
 
 }  // namespace oglw::test

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,10 @@ bool Sway::Start(const Options& options) {
     const std::string xdisplayFile = runtimeDir_ + "/xdisplay";
     std::ofstream out(config);
     out << "output HEADLESS-1 resolution " << options.width << "x" << options.height << " position 0 0\n";
+    // A seat that only ever has virtual devices gets no configuration of its
+    // own, and sway 1.7 then activates no pointer constraint at all; this is
+    // its default for every seat made explicit.
+    out << "seat * pointer_constraint enable\n";
     if (options.xwayland) {
         // Once XWayland answers, it lets this process's user in (it admits
         // only the compositor's user otherwise), then its display is written down.
@@ -224,7 +229,7 @@ std::vector<View> Sway::Views() const {
     // One line per window: the client area is the container's window rect.
     const char* filter =
         R"(.. | objects | select(.type? == "con" or .type? == "floating_con") | select(.pid? != null) | )"
-        R"([.pid, .rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width, .window_rect.height, )"
+        R"([.id, .pid, .rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width, .window_rect.height, )"
         R"((.focused|tostring), (.fullscreen_mode|tostring), (.inhibit_idle|tostring), (.visible|tostring), .name])"
         R"( | @tsv)";
     CommandResult r = Run({"sh", "-c", std::string("swaymsg -r -t get_tree | jq -r '") + filter + "'"}, 10s);
@@ -235,7 +240,8 @@ std::vector<View> Sway::Views() const {
         std::istringstream fields(line);
         View v;
         std::string focused, fullscreen, inhibits, visible;
-        if (!(fields >> v.pid >> v.x >> v.y >> v.width >> v.height >> focused >> fullscreen >> inhibits >> visible))
+        if (!(fields >> v.id >> v.pid >> v.x >> v.y >> v.width >> v.height >> focused >> fullscreen >> inhibits >>
+              visible))
             continue;
         std::getline(fields >> std::ws, v.title);
         v.focused = focused == "true";
@@ -381,6 +387,22 @@ std::optional<Screenshot> Weston::TakeScreenshot() const {
 }
 
 // ---------------------------------------------------------------------------
+
+bool ShowsCursorIn(const Screenshot& shot, int left, int top, int width, int height) {
+    int black = 0, white = 0;
+    for (int py = std::max(0, top); py < std::min(shot.height, top + height); ++py)
+        for (int px = std::max(0, left); px < std::min(shot.width, left + width); ++px) {
+            const uint32_t p = shot.At(px, py);
+            black += Near(p, 0, 0, 0, 8);
+            white += Near(p, 255, 255, 255, 8);
+        }
+    return black >= 8 && white >= 8;
+}
+
+bool ShowsCursorAt(const Screenshot& shot, int x, int y) {
+    // The arrow of a 24-pixel theme lies right of and below its tip.
+    return ShowsCursorIn(shot, x - 1, y - 1, 25, 25);
+}
 
 std::string VirtualPointerPath() {
     return BinaryDir() + "/tests/wayland/virtual_pointer";

@@ -26,6 +26,7 @@ namespace oglw::test {
 
 // What sway shows of one window: the client area on the screen, and states.
 struct View {
+    long id = 0;  // sway's container id, the window's for as long as it is shown
     std::string title;
     int pid = 0;
     int x = 0, y = 0, width = 0, height = 0;  // the client area in output pixels
@@ -78,7 +79,9 @@ public:
                                     const std::function<void()>& meanwhile = {}) const;
     std::string OutputMode() const;  // "1024x768", the output's current mode
 
-    // The whole output, from grim.
+    // The whole output, from grim. The headless output has no cursor
+    // plane: the compositor draws its cursor into the picture, as the user
+    // sees it (with or without grim's -c).
     std::optional<Screenshot> TakeScreenshot() const;
 
     // wtype: key names as keysyms ("Tab", "space", "Return", "Down", "F4"),
@@ -131,6 +134,10 @@ public:
     // Relative motion, as a mouse makes it: the compositor sends its clients
     // relative-pointer events and moves its cursor.
     bool Move(double dx, double dy);
+    // Puts the compositor's cursor on a point of the output: into the
+    // top-left corner (the output holds it there), then by (x, y) from
+    // there. A pointer confined to a window goes from the window's corner.
+    bool MoveTo(int x, int y) { return Move(-10000, -10000) && Move(x, y); }
     // button: "left", "right" or "middle".
     bool Button(const std::string& button, bool down);
     bool Click(const std::string& button) { return Button(button, true) && Button(button, false); }
@@ -141,6 +148,12 @@ private:
     std::unique_ptr<Process> client_;
     bool ready_ = false;
 };
+
+// Whether `shot` shows the pointer's arrow in the rectangle: the pure black
+// and white of the usual cursor themes' arrow, where nothing else has both.
+bool ShowsCursorIn(const Screenshot& shot, int left, int top, int width, int height);
+// Whether it shows the arrow with its tip at (x, y).
+bool ShowsCursorAt(const Screenshot& shot, int x, int y);
 
 // Where the virtual-pointer client was built.
 std::string VirtualPointerPath();

@@ -224,6 +224,16 @@ std::string WaitForWindow(const std::string& display, const std::string& title, 
     return id;
 }
 
+bool PointerGrabbed(const std::string& display) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return false;
+    const int result = XGrabPointer(dpy, DefaultRootWindow(dpy), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                    None, None, CurrentTime);
+    if (result == GrabSuccess) XUngrabPointer(dpy, CurrentTime);
+    XCloseDisplay(dpy);
+    return result == AlreadyGrabbed;
+}
+
 bool StackedBelow(const std::string& display, const std::string& lower, const std::string& upper) {
     Display* dpy = XOpenDisplay(display.c_str());
     if (dpy == nullptr) return false;

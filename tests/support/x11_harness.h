@@ -84,6 +84,10 @@ std::string WaitForWindow(const std::string& display, const std::string& title,
 bool WaitForFocus(const std::string& display, const std::string& window,
                   std::chrono::milliseconds timeout = kEventCeiling);
 
+// Whether some client holds the pointer grabbed: a grab of our own is
+// refused (one that is given is let go at once).
+bool PointerGrabbed(const std::string& display);
+
 // Whether top-level window `lower` lies below `upper` in the stacking order
 // (both X window ids in decimal, as FindWindow gives them).
 bool StackedBelow(const std::string& display, const std::string& lower, const std::string& upper);

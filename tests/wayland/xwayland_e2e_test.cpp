@@ -62,10 +62,6 @@ struct Desktop {
         if (g && (g->width != width || g->height != height)) g.reset();
         return g;
     }
-
-    // Puts the compositor's cursor on a point of the output: into the top-left
-    // corner (the output holds it there), then there.
-    bool PointAt(int x, int y) { return pointer->Move(-10000, -10000) && pointer->Move(x, y); }
 };
 
 // The paddle's left edge in the game's client area at `g`, from a screenshot.
@@ -176,17 +172,18 @@ TEST(XWayland, ThePaddleFollowsRelativeMotionAndEscapeEndsTheGameEveryTime) {
             30s))
             << app->Stdout() << app->Stderr();
 
-        // The pointer into the middle of the game, then steps both ways; the
-        // paddle moves by each step, pixel for pixel.
-        ASSERT_TRUE(desktop.PointAt(g->x + 400, g->y + 300));
-        int paddle = -1;
-        ASSERT_TRUE(WaitUntil([&] { return (paddle = PaddleIn(desktop, *g)) >= 0; }, 10s));
+        // The pointer into the middle of the game, the game at 100, then
+        // steps both ways; the paddle moves by each step, pixel for pixel.
+        ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
+        auto move = [&](int dx) { return desktop.pointer->Move(dx, 0); };
+        auto paddle = [&] { return PaddleIn(desktop, *g); };
+        PaddlePosition game{100};
+        ASSERT_TRUE(StartPaddleAt(game.position, move, paddle)) << app->Stdout() << app->Stderr();
         for (int step : {60, 60, -90, 45, -30}) {
-            const int expected = std::clamp(paddle + step, 0, 680);  // the paddle stays inside the field
-            ASSERT_TRUE(desktop.pointer->Move(step, 0));
-            ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) == expected; }, 10s))
-                << "step " << step << " from " << paddle << ": paddle at " << PaddleIn(desktop, *g);
-            paddle = expected;
+            game.Move(step);
+            ASSERT_TRUE(move(step));
+            ASSERT_TRUE(WaitUntil([&] { return paddle() == game.Paddle(); }, 10s))
+                << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
         }
 
         desktop.sway.HoldKey("Escape", 300ms);
@@ -221,5 +218,67 @@ TEST(XWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     ASSERT_TRUE(WaitForFocus(desktop.sway.display(), box, 15s));
     ASSERT_TRUE(app->Running());
     desktop.sway.Keys({"Return"});
+    EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
+}
+
+// XWayland hands the program the mouse only while the pointer is over one of
+// its windows, so while the game's window is in front (and hides the
+// cursor) the layer holds the pointer inside it: motion past the window's
+// edge still moves the paddle, as DirectInput's does on Windows. The dialog
+// holds nothing, and the hold goes with the focus and comes back with it.
+TEST(XWayland, TheGameHoldsThePointerWhileInFrontSoMotionPastItsEdgeStillCounts) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.Why();
+    const std::string& display = desktop.sway.display();
+    auto cursorIn = [&](int left, int top, int width, int height) {
+        std::optional<Screenshot> shot = desktop.sway.TakeScreenshot();
+        return shot && ShowsCursorIn(*shot, left, top, width, height);
+    };
+    std::string dialog;
+    auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, DemoDir(), &dialog);
+    ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
+    // The dialog in front: the pointer is free to leave it.
+    EXPECT_FALSE(PointerGrabbed(display));
+    ASSERT_TRUE(desktop.pointer->MoveTo(100, 100));
+    EXPECT_TRUE(WaitUntil([&] { return cursorIn(99, 99, 25, 25); }, 10s));
+
+    desktop.sway.Keys(kWindowedKeys);
+    std::optional<WindowGeometry> g = desktop.WaitForWindow(800, 600);
+    ASSERT_TRUE(g) << app->Stdout() << app->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) >= 0; }, 30s)) << app->Stdout() << app->Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
+
+    // The pointer into the window, the game at 100 and the pointer with it
+    // at the window's left edge.
+    ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
+    auto move = [&](int dx) { return desktop.pointer->Move(dx, 0); };
+    auto paddle = [&] { return PaddleIn(desktop, *g); };
+    PaddlePosition game{100};
+    ASSERT_TRUE(StartPaddleAt(game.position, move, paddle)) << app->Stdout() << app->Stderr();
+
+    // Another workspace takes the focus: the pointer is let go, and goes to
+    // the right, where the compositor draws it on the empty desktop.
+    ASSERT_TRUE(desktop.sway.Command("workspace 2"));
+    EXPECT_TRUE(WaitUntil([&] { return !PointerGrabbed(display); }, 10s));
+    ASSERT_TRUE(desktop.pointer->Move(10000, 0));
+    ASSERT_TRUE(desktop.pointer->Move(-100, 0));
+    EXPECT_TRUE(WaitUntil([&] { return cursorIn(1024 - 102, 0, 102, 768); }, 10s));
+
+    // Back: held again once the pointer comes into the window's middle
+    // (unseen by the game, 300 right of its position) and the cursor hides
+    // there; the +200 takes the pointer to the right edge after 54 counts,
+    // and the rest of it and the +100 still move the paddle.
+    ASSERT_TRUE(desktop.sway.Command("workspace 1"));
+    ASSERT_TRUE(WaitForFocus(display, FindWindow(display, kCaption), 10s));
+    ASSERT_TRUE(desktop.pointer->Move(g->x + 400 - (1024 - 101), 0));
+    ASSERT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
+    for (int step : {60, 60, -90, 45, -30, 300, 200, 100, -150}) {
+        game.Move(step);
+        ASSERT_TRUE(move(step));
+        ASSERT_TRUE(WaitUntil([&] { return paddle() == game.Paddle(); }, 10s))
+            << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
+    }
+
+    desktop.sway.HoldKey("Escape", 300ms);
     EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
 }

@@ -1,16 +1,18 @@
 // One table of user scenarios, driven the same way against our paddleball on
-// X11 and the 32-bit Windows build of the same sources under Wine: the keys
-// typed into the options dialog, the screen's size, the pictures in the
-// folder. Each run records what a person sees (the dialog's and the boxes'
-// size and place, where the keyboard focus starts and where each Tab moves
-// it, what Space and Enter do, the game window's geometry, the first frame's
-// pixels, the exit code), and the two records must agree, except for the
-// differences docs/win32-differences.md lists, which must stay exactly as
-// listed there. The table is printed, and written to scenario-table.md in
-// this test's build folder.
+// X11, the 32-bit Windows build of the same sources under Wine, and our
+// paddleball on the native Wayland backend: the keys typed into the options
+// dialog, the screen's size, the pictures in the folder. Each run records
+// what a person sees (the dialog's and the boxes' size and place, where the
+// keyboard focus starts and where each Tab moves it, what Space and Enter
+// do, the game window's geometry, the first frame's pixels, the exit code),
+// and the records of Wine and of Wayland must each agree with ours on X11,
+// except for the differences docs/win32-differences.md lists, which must
+// stay exactly as listed there. The table is printed, and written to
+// scenario-table.md in this test's build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
+#include "support/wayland_harness.h"
 #include "support/wine.h"
 #include "support/x11_harness.h"
 
@@ -75,6 +78,107 @@ std::string Colour(uint32_t p) {
     return out.str();
 }
 
+// A desktop the scenarios are played on, with the program on it: what the
+// table's user types and looks at there.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Why the desktop or the program did not come up; "" when they did.
+    virtual std::string Problem() const = 0;
+    virtual Program& App() = 0;
+    // The program's shown windows with the framework's caption: an id and
+    // the client area on the screen.
+    virtual std::vector<std::pair<std::string, WindowGeometry>> Windows() = 0;
+    // Makes window `id` take the keys sent next; false when it never did.
+    virtual bool Focus(const std::string& id) = 0;
+    virtual void Keys(const std::vector<std::string>& keys) = 0;
+    virtual std::optional<Screenshot> Shot() = 0;
+    // Escape held down, for the game to see in its keyboard's state, and let go.
+    virtual void HoldEscape() = 0;
+    virtual void ReleaseEscape() = 0;
+};
+
+// Ours, or a Windows build under Wine, on a private Xvfb: driven with
+// xdotool, looked at with xwd.
+class X11Desktop : public Desktop {
+public:
+    X11Desktop(const char* screen, const WindowsBuild* build, const std::string& folder) : x_(screen) {
+        if (!x_.ok()) return;
+        if (build != nullptr) {
+            wine_ = std::make_unique<Wine>(x_.display());
+            if (wine_->ok()) app_ = wine_->Start(build->Exe(), folder);
+        } else {
+            app_ = std::make_unique<Program>(BinaryDir() + "/demo/paddleball", std::vector<std::string>{}, x_.display(),
+                                             folder);
+        }
+    }
+    std::string Problem() const override {
+        return !x_.ok() ? "no X server" : wine_ && !wine_->ok() ? "no Wine prefix" : "";
+    }
+    Program& App() override { return *app_; }
+    std::vector<std::pair<std::string, WindowGeometry>> Windows() override {
+        std::vector<std::pair<std::string, WindowGeometry>> found;
+        for (const std::string& id : FindWindows(x_.display(), kCaption))
+            if (std::optional<WindowGeometry> g = GetWindowGeometry(x_.display(), id)) found.emplace_back(id, *g);
+        return found;
+    }
+    bool Focus(const std::string& id) override { return FocusForTyping(x_.display(), id); }
+    void Keys(const std::vector<std::string>& keys) override { SendKeys(x_.display(), keys); }
+    std::optional<Screenshot> Shot() override { return TakeScreenshot(x_.display()); }
+    void HoldEscape() override { KeyDown(x_.display(), "Escape"); }
+    void ReleaseEscape() override { KeyUp(x_.display(), "Escape"); }
+
+private:
+    Xvfb x_;
+    std::unique_ptr<Wine> wine_;
+    std::unique_ptr<Program> app_;
+};
+
+// Ours on the native Wayland backend, under a headless sway whose one
+// output has the scenario's screen size: driven with wtype, looked at with
+// grim and in sway's window tree.
+class WaylandDesktop : public Desktop {
+public:
+    WaylandDesktop(const char* screen, const std::string& folder) : sway_(OptionsFor(screen)) {
+        if (sway_.ok())
+            app_ =
+                std::make_unique<Program>(BinaryDir() + "/demo/paddleball", std::vector<std::string>{}, sway_, folder);
+    }
+    std::string Problem() const override { return sway_.ok() ? "" : sway_.error(); }
+    Program& App() override { return *app_; }
+    std::vector<std::pair<std::string, WindowGeometry>> Windows() override {
+        std::vector<std::pair<std::string, WindowGeometry>> found;
+        for (const View& v : sway_.Views())
+            if (v.pid == app_->pid() && v.visible && v.title == kCaption)
+                found.emplace_back(std::to_string(v.id), WindowGeometry{v.x, v.y, v.width, v.height});
+        return found;
+    }
+    // The compositor gives the focus; a window that does not get it cannot take it.
+    bool Focus(const std::string& id) override {
+        return WaitUntil(
+            [&] {
+                for (const View& v : sway_.Views())
+                    if (std::to_string(v.id) == id) return v.focused;
+                return false;
+            },
+            15s);
+    }
+    void Keys(const std::vector<std::string>& keys) override { sway_.Keys(keys); }
+    std::optional<Screenshot> Shot() override { return sway_.TakeScreenshot(); }
+    void HoldEscape() override { escape_ = sway_.HoldKey("Escape"); }
+    void ReleaseEscape() override { escape_.reset(); }
+
+private:
+    static Sway::Options OptionsFor(const char* screen) {
+        Sway::Options options;
+        std::sscanf(screen, "%dx%d", &options.width, &options.height);
+        return options;
+    }
+    Sway sway_;
+    std::unique_ptr<Program> app_;
+    std::unique_ptr<Process> escape_;
+};
+
 // The pixels of a window's client area in a screenshot.
 std::vector<uint32_t> Crop(const Screenshot& shot, const WindowGeometry& g) {
     std::vector<uint32_t> out;
@@ -85,12 +189,12 @@ std::vector<uint32_t> Crop(const Screenshot& shot, const WindowGeometry& g) {
 
 // The dialog once its drawing has settled (two screenshots in a row agree),
 // after it has changed from `before` when that is given.
-std::optional<std::vector<uint32_t>> SettledDialog(const std::string& display, const WindowGeometry& g,
+std::optional<std::vector<uint32_t>> SettledDialog(Desktop& desktop, const WindowGeometry& g,
                                                    const std::vector<uint32_t>* before) {
     std::optional<std::vector<uint32_t>> last, settled;
     WaitUntil(
         [&] {
-            std::optional<Screenshot> shot = TakeScreenshot(display);
+            std::optional<Screenshot> shot = desktop.Shot();
             if (!shot) return false;
             std::vector<uint32_t> now = Crop(*shot, g);
             bool same = last && *last == now;
@@ -137,12 +241,12 @@ std::string Other(const std::vector<std::string>& change, const std::string& kno
 // reaches: the focus after Tab k is the control the k-th and the (k+1)-th
 // changes share; the focus at the start is the first change's other one,
 // and the last Tab's other one is where the focus ends.
-void WalkFocus(const std::string& display, const WindowGeometry& dialog, Seen* seen) {
-    std::optional<std::vector<uint32_t>> shot = SettledDialog(display, dialog, nullptr);
+void WalkFocus(Desktop& desktop, const WindowGeometry& dialog, Seen* seen) {
+    std::optional<std::vector<uint32_t>> shot = SettledDialog(desktop, dialog, nullptr);
     std::vector<std::vector<std::string>> changes;
     for (int tab = 0; tab < 5 && shot; ++tab) {
-        SendKeys(display, {"Tab"});
-        std::optional<std::vector<uint32_t>> next = SettledDialog(display, dialog, &*shot);
+        desktop.Keys({"Tab"});
+        std::optional<std::vector<uint32_t>> next = SettledDialog(desktop, dialog, &*shot);
         if (!next) break;
         changes.push_back(ChangedControls(*shot, *next, dialog.width));
         shot = next;
@@ -163,94 +267,100 @@ void WalkFocus(const std::string& display, const WindowGeometry& dialog, Seen* s
     seen->emplace("focus after each Tab", Join(order, ", "));
 }
 
+// The game's window: the field's shape, 800 x 600 or scaled to a screen.
+bool IsGameWindow(const WindowGeometry& g) {
+    return g.width >= 800 && g.height >= 600 && g.width * 3 == g.height * 4;
+}
+
 // The first frame as far as it stands still: the field's colour, and the
-// paddle, which waits at the left end until the mouse moves.
-bool LookAtTheGame(const std::string& display, const WindowGeometry& g, Seen* seen) {
+// paddle, which waits at the left end until the mouse moves. Read in field
+// units: a frame scaled to the screen is sampled at the field's points.
+bool LookAtTheGame(Desktop& desktop, const WindowGeometry& g, Seen* seen) {
     std::optional<Screenshot> shot;
+    auto at = [&](int fx, int fy) { return shot->At(g.x + fx * g.width / 800, g.y + fy * g.height / 600); };
+    auto count = [&](int left, int top, int width, int height, bool (*is)(uint32_t)) {
+        int n = 0;
+        for (int fy = top; fy < top + height; ++fy)
+            for (int fx = left; fx < left + width; ++fx) n += is(at(fx, fy));
+        return n;
+    };
+    auto paddleLeft = [&] {
+        for (int fx = 0; fx < 800; ++fx)
+            if (IsPaddle(at(fx, 560))) return fx;
+        return -1;
+    };
     bool drawn = WaitUntil(
         [&] {
-            shot = TakeScreenshot(display);
-            return shot && IsBackground(shot->At(g.x + 400, g.y + 20)) && PaddleLeft(*shot, g.x, g.y + 560, 800) >= 0 &&
-                   CountPixels(*shot, g.x, g.y + 540, 130, 40, IsBall) == 0 &&
-                   CountPixels(*shot, g.x, g.y, 800, 540, IsBall) > 50;
+            shot = desktop.Shot();
+            return shot && IsBackground(at(400, 20)) && paddleLeft() >= 0 && count(0, 540, 130, 40, IsBall) == 0 &&
+                   count(0, 0, 800, 540, IsBall) > 50;
         },
         30s);
     if (!drawn) return false;
     // The field's colour: the commonest of a row the paddle never reaches.
     std::map<uint32_t, int> counts;
-    for (int x = 0; x < 800; ++x) ++counts[shot->At(g.x + x, g.y + 300)];
+    for (int fx = 0; fx < 800; ++fx) ++counts[at(fx, 300)];
     uint32_t field =
         std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     seen->emplace("field colour", Colour(field));
     std::ostringstream paddle;
-    paddle << "left edge " << PaddleLeft(*shot, g.x, g.y + 560, 800) << ", "
-           << CountPixels(*shot, g.x, g.y + 540, 130, 40, IsPaddle) << " pixels";
+    paddle << "left edge " << paddleLeft() << ", " << count(0, 540, 130, 40, IsPaddle) << " pixels";
     seen->emplace("paddle", paddle.str());
     seen->emplace("ball drawn", "yes");
     return true;
 }
 
-// Plays `s` against our program (`build` null) or a Windows build under Wine.
-Seen Play(const Scenario& s, const WindowsBuild* build) {
-    Seen seen;
-    const std::string side = build != nullptr ? build->preset : "ours";
-    std::string folder = build != nullptr ? build->demoDir : BinaryDir() + "/demo";
-    if (!s.withBall) {
-        fs::path dir = fs::path(BinaryDir()) / "tests/wine" / ("without-ball-" + side);
-        fs::create_directories(dir);
-        fs::copy_file(folder + "/paddle_small.bmp", dir / "paddle_small.bmp", fs::copy_options::overwrite_existing);
-        fs::remove(dir / "Ball1.bmp");
-        folder = dir.string();
-    }
-
-    Xvfb x(s.screen);
-    if (!x.ok()) return {{"outcome", "no X server"}};
-    std::unique_ptr<Wine> wine;
-    std::unique_ptr<Program> app;
-    if (build != nullptr) {
-        wine = std::make_unique<Wine>(x.display());
-        if (!wine->ok()) return {{"outcome", "no Wine prefix"}};
-        app = wine->Start(build->Exe(), folder);
-    } else {
-        app = std::make_unique<Program>(BinaryDir() + "/demo/paddleball", std::vector<std::string>{}, x.display(),
-                                        folder);
-    }
+// Plays `s` on `desktop`, where the program has been started.
+Seen Play(const Scenario& s, Desktop& desktop) {
+    if (const std::string problem = desktop.Problem(); !problem.empty()) return {{"outcome", problem}};
+    Program& app = desktop.App();
+    // A window counts where it has kept its place over two looks: a
+    // compositor may place a window again right after showing it.
+    std::map<std::string, WindowGeometry> lastLook;
+    auto settled = [&](const std::string& id, const WindowGeometry& g) {
+        auto before = lastLook.find(id);
+        const bool same = before != lastLook.end() && Geometry(before->second) == Geometry(g);
+        lastLook[id] = g;
+        return same;
+    };
 
     std::string dialog;
     std::optional<WindowGeometry> dialogGeometry;
     if (!WaitUntil(
             [&] {
-                dialog = FindWindow(x.display(), kCaption);
-                return !dialog.empty() && (dialogGeometry = GetWindowGeometry(x.display(), dialog));
+                std::vector<std::pair<std::string, WindowGeometry>> windows = desktop.Windows();
+                if (windows.empty() || !settled(windows[0].first, windows[0].second)) return false;
+                dialog = windows[0].first;
+                dialogGeometry = windows[0].second;
+                return true;
             },
             90s))
         return {{"outcome", "no dialog"}};
+    Seen seen;
     seen["dialog"] = Geometry(*dialogGeometry);
-    if (!FocusForTyping(x.display(), dialog)) seen["dialog"] += ", never took the keys";
-    if (s.walkFocus) WalkFocus(x.display(), *dialogGeometry, &seen);
-    SendKeys(x.display(), s.keys);
+    if (!desktop.Focus(dialog)) seen["dialog"] += ", never took the keys";
+    if (s.walkFocus) WalkFocus(desktop, *dialogGeometry, &seen);
+    desktop.Keys(s.keys);
 
     // Then one of three things: the game draws, a box comes up, or the
     // program ends; a box or the game is ended as a user would.
     std::string outcome = "nothing";
     WaitUntil(
         [&] {
-            if (!app->Running()) return (outcome = "ended"), true;
-            for (const std::string& id : FindWindows(x.display(), kCaption)) {
-                if (id == dialog) continue;
-                std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), id);
-                if (!g) continue;
+            if (!app.Running()) return (outcome = "ended"), true;
+            for (const auto& [id, g] : desktop.Windows()) {
+                if (id == dialog || !settled(id, g)) continue;
                 // A full-screen window that gave up the screen is left 1 x 1.
-                if (g->width < 50 || g->height < 30) continue;
-                if (g->width < 400 && g->height < 200) {
-                    seen["message box"] = Geometry(*g);
-                    if (FocusForTyping(x.display(), id)) SendKeys(x.display(), {"Return"});
+                if (g.width < 50 || g.height < 30) continue;
+                if (g.width < 400 && g.height < 200) {
+                    seen["message box"] = Geometry(g);
+                    if (desktop.Focus(id)) desktop.Keys({"Return"});
                     return (outcome = "message box, Enter closes it"), true;
                 }
-                if (g->width == 800 && g->height == 600 && LookAtTheGame(x.display(), *g, &seen)) {
-                    seen["game window"] = Geometry(*g);
-                    FocusForTyping(x.display(), id);
-                    KeyDown(x.display(), "Escape");
+                if (IsGameWindow(g) && LookAtTheGame(desktop, g, &seen)) {
+                    seen["game window"] = Geometry(g);
+                    desktop.Focus(id);
+                    desktop.HoldEscape();
                     return (outcome = "game, Escape ends it"), true;
                 }
             }
@@ -258,39 +368,170 @@ Seen Play(const Scenario& s, const WindowsBuild* build) {
         },
         60s);
     seen["outcome"] = outcome;
-    std::optional<int> code = app->Wait(30s);
-    KeyUp(x.display(), "Escape");
+    std::optional<int> code = app.Wait(30s);
+    desktop.ReleaseEscape();
     seen["exit code"] = code ? std::to_string(*code) : "none";
     return seen;
 }
 
-// A difference the two keep, and why: the page docs/win32-differences.md
+// The folder a side's program starts in: its demo folder, or a copy of it
+// without the ball's picture.
+std::string FolderFor(const Scenario& s, const std::string& demoDir, const std::string& side) {
+    if (s.withBall) return demoDir;
+    fs::path dir = fs::path(BinaryDir()) / "tests/wine" / ("without-ball-" + side);
+    fs::create_directories(dir);
+    fs::copy_file(demoDir + "/paddle_small.bmp", dir / "paddle_small.bmp", fs::copy_options::overwrite_existing);
+    fs::remove(dir / "Ball1.bmp");
+    return dir.string();
+}
+
+// The table's three sides, each played once per scenario and kept for the
+// tests that compare them.
+enum Side { kOursOnX11, kWine, kWayland, kSides };
+const char* const kSideNames[kSides] = {"Ours on X11", "windows-x86 on Wine", "Ours on Wayland"};
+std::map<size_t, Seen> played[kSides];
+
+const Seen& PlayedOn(Side side, size_t index, const WindowsBuild* build = nullptr) {
+    auto found = played[side].find(index);
+    if (found != played[side].end()) return found->second;
+    const Scenario& s = Scenarios()[index];
+    const std::string ourDemo = BinaryDir() + "/demo";
+    Seen seen;
+    if (side == kWayland) {
+        WaylandDesktop desktop(s.screen, FolderFor(s, ourDemo, "wayland"));
+        seen = Play(s, desktop);
+    } else {
+        const std::string name = build != nullptr ? build->preset : "ours";
+        X11Desktop desktop(s.screen, build, FolderFor(s, build != nullptr ? build->demoDir : ourDemo, name));
+        seen = Play(s, desktop);
+    }
+    return played[side][index] = seen;
+}
+
+// A difference a side keeps from ours on X11 (in one scenario, or in all
+// when `scenario` is null), and why: the page docs/win32-differences.md
 // gives the whole reason. The table holds each to exactly these values.
 struct KnownDifference {
+    const char* scenario;
     const char* quantity;
     const char* ours;
-    const char* wine;
+    const char* theirs;
     const char* why;
 };
+
 const char kBoxLayout[] =
     "a message box's layout is not documented and differs between Windows versions; ours keeps its own";
-const KnownDifference kKnown[] = {
-    {"message box", "252 x 91 at (386, 348)", "219 x 80 at (402, 353)", kBoxLayout},  // Can't change screen resolution
-    {"message box", "199 x 91 at (412, 348)", "169 x 80 at (427, 353)", kBoxLayout},  // Can't load texture file
-    {"field colour", "(51, 64, 76)", "(51, 64, 77)",
+const KnownDifference kKnownOnWine[] = {
+    {nullptr, "message box", "252 x 91 at (386, 348)", "219 x 80 at (402, 353)",
+     kBoxLayout},  // Can't change screen resolution
+    {nullptr, "message box", "199 x 91 at (412, 348)", "169 x 80 at (427, 353)",
+     kBoxLayout},  // Can't load texture file
+    {nullptr, "field colour", "(51, 64, 76)", "(51, 64, 77)",
      "the 32-bit Mesa under the 32-bit Wine rounds 0.3 x 255 up, the 64-bit one down; the Windows x64 build "
      "shows ours"},
 };
 
-const KnownDifference* Known(const std::string& quantity, const std::string& ours, const std::string& wine) {
-    for (const KnownDifference& k : kKnown)
-        if (quantity == k.quantity && ours == k.ours && wine == k.wine) return &k;
+// Where ours on X11 puts a window as Windows does (the program's position,
+// or centred with its frame for DS_CENTER), sway centres the client area
+// alone on the output; and there the full-screen mode is emulated.
+const char kPlaced[] =
+    "the compositor places windows: sway centres a fixed-size window's client area on the output, its title "
+    "bar aside, whatever position the program gave";
+const char kEmulated[] =
+    "full screen is emulated: the mode change succeeds on any output, no \"Can't change screen resolution\", "
+    "and the compositor scales the 800 x 600 frame to the output";
+const char kFullScreen1024[] = "Enter on a 1024 x 768 screen";
+const KnownDifference kKnownOnWayland[] = {
+    {nullptr, "dialog", "200 x 102 at (412, 342)", "200 x 102 at (412, 333)", kPlaced},
+    {nullptr, "dialog", "200 x 102 at (300, 258)", "200 x 102 at (300, 249)", kPlaced},
+    {nullptr, "game window", "800 x 600 at (115, 106)", "800 x 600 at (112, 84)", kPlaced},  // windowed
+    {nullptr, "message box", "199 x 91 at (412, 348)", "199 x 91 at (412, 338)", kPlaced},   // Can't load texture file
+    {kFullScreen1024, "message box", "252 x 91 at (386, 348)", "-", kEmulated},  // Can't change screen resolution
+    {kFullScreen1024, "outcome", "message box, Enter closes it", "game, Escape ends it", kEmulated},
+    {kFullScreen1024, "game window", "-", "1024 x 768 at (0, 0)", kEmulated},
+    {kFullScreen1024, "field colour", "-", "(51, 64, 76)", kEmulated},
+    // Read at the field's points of the frame scaled by 1.28.
+    {kFullScreen1024, "paddle", "-", "left edge 0, 2420 pixels", kEmulated},
+    {kFullScreen1024, "ball drawn", "-", "yes", kEmulated},
+};
+
+template <size_t N>
+const KnownDifference* Known(const KnownDifference (&known)[N], const Scenario& s, const std::string& quantity,
+                             const std::string& ours, const std::string& theirs) {
+    for (const KnownDifference& k : known)
+        if ((k.scenario == nullptr || s.name == std::string(k.scenario)) && quantity == k.quantity && ours == k.ours &&
+            theirs == k.theirs)
+            return &k;
     return nullptr;
 }
 
 std::string Cell(const Seen& seen, const std::string& quantity) {
     auto found = seen.find(quantity);
     return found == seen.end() ? "-" : found->second;
+}
+
+// Every quantity a scenario showed on any side played so far, in order of
+// first sight.
+std::vector<std::string> Quantities(size_t index) {
+    std::vector<std::string> quantities;
+    for (const auto& side : played)
+        if (auto found = side.find(index); found != side.end())
+            for (const auto& [quantity, value] : found->second)
+                if (std::find(quantities.begin(), quantities.end(), quantity) == quantities.end())
+                    quantities.push_back(quantity);
+    return quantities;
+}
+
+// Compares `side` with ours on X11, scenario by scenario: each difference
+// must be a known one.
+template <size_t N>
+void ExpectTheSame(Side side, const KnownDifference (&known)[N], const WindowsBuild* build = nullptr) {
+    for (size_t i = 0; i < Scenarios().size(); ++i) {
+        const Scenario& s = Scenarios()[i];
+        SCOPED_TRACE(s.name);
+        const Seen& ours = PlayedOn(kOursOnX11, i);
+        const Seen& theirs = PlayedOn(side, i, build);
+        for (const std::string& q : Quantities(i)) {
+            const std::string a = Cell(ours, q), b = Cell(theirs, q);
+            EXPECT_TRUE(a == b || Known(known, s, q, a, b) != nullptr)
+                << q << ": ours on X11 " << a << ", " << kSideNames[side] << " " << b
+                << " (a new difference: mend it, or document it in docs/win32-differences.md and here)";
+        }
+    }
+}
+
+// The table of every side played so far, printed and written down.
+void WriteTable() {
+    std::ostringstream table;
+    table << "| Scenario | What a person sees | " << kSideNames[kOursOnX11];
+    for (Side side : {kWine, kWayland})
+        if (!played[side].empty()) table << " | " << kSideNames[side] << " | ";
+    table << " |\n|---|---|---";
+    for (Side side : {kWine, kWayland})
+        if (!played[side].empty()) table << "|---|---";
+    table << "|\n";
+    for (size_t i = 0; i < Scenarios().size(); ++i) {
+        const Scenario& s = Scenarios()[i];
+        const Seen& ours = played[kOursOnX11][i];
+        for (const std::string& q : Quantities(i)) {
+            const std::string a = Cell(ours, q);
+            table << "| " << s.name << " | " << q << " | " << a;
+            auto column = [&](Side side, auto& known) {
+                if (played[side].empty()) return;
+                const std::string b = Cell(played[side][i], q);
+                const KnownDifference* k = a == b ? nullptr : Known(known, s, q, a, b);
+                table << " | " << b << " | "
+                      << (a == b         ? "same"
+                          : k != nullptr ? std::string("kept: ") + k->why
+                                         : "DIFFERENT");
+            };
+            column(kWine, kKnownOnWine);
+            column(kWayland, kKnownOnWayland);
+            table << " |\n";
+        }
+    }
+    std::cout << table.str();
+    std::ofstream(BinaryDir() + "/tests/wine/scenario-table.md") << table.str();
 }
 
 class ScenarioTable : public ::testing::Test {
@@ -300,32 +541,8 @@ protected:
 };
 
 TEST_F(ScenarioTable, OursAndTheWindowsBuildUnderWineShowTheSame) {
-    std::ostringstream table;
-    table << "| Scenario | What a person sees | Ours on X11 | windows-x86 on Wine | |\n|---|---|---|---|---|\n";
-    for (const Scenario& s : Scenarios()) {
-        SCOPED_TRACE(s.name);
-        Seen ours = Play(s, nullptr);
-        Seen wine = Play(s, &build);
-        std::vector<std::string> quantities;
-        for (const Seen* seen : {&ours, &wine})
-            for (const auto& [quantity, value] : *seen)
-                if (std::find(quantities.begin(), quantities.end(), quantity) == quantities.end())
-                    quantities.push_back(quantity);
-        for (const std::string& q : quantities) {
-            std::string a = Cell(ours, q), b = Cell(wine, q);
-            const KnownDifference* known = a == b ? nullptr : Known(q, a, b);
-            EXPECT_TRUE(a == b || known != nullptr)
-                << q << ": ours " << a << ", Wine " << b
-                << " (a new difference: mend it, or document it in docs/win32-differences.md and here)";
-            table << "| " << s.name << " | " << q << " | " << a << " | " << b << " | "
-                  << (a == b             ? "same"
-                      : known != nullptr ? std::string("kept: ") + known->why
-                                         : "DIFFERENT")
-                  << " |\n";
-        }
-    }
-    std::cout << table.str();
-    std::ofstream(BinaryDir() + "/tests/wine/scenario-table.md") << table.str();
+    ExpectTheSame(kWine, kKnownOnWine, &build);
+    WriteTable();
 }
 
 // The field colour follows the GL driver's build, not the Win32: the 64-bit
@@ -335,10 +552,18 @@ TEST_F(ScenarioTable, TheFieldColourOfThe64BitBuildIsOurs) {
     WindowsBuild x64 = FindWindowsBuild("windows-x64");
     OGLW_REQUIRE_WINDOWS_BUILD(x64);
     const Scenario& fullScreen = Scenarios()[0];
-    Seen ours = Play(fullScreen, nullptr);
-    Seen wine = Play(fullScreen, &x64);
+    const Seen& ours = PlayedOn(kOursOnX11, 0);
+    X11Desktop desktop(fullScreen.screen, &x64, x64.demoDir);
+    Seen wine = Play(fullScreen, desktop);
     ASSERT_NE(Cell(ours, "field colour"), "-");
     EXPECT_EQ(Cell(wine, "field colour"), Cell(ours, "field colour"));
+}
+
+// The same scenarios on the native Wayland backend, under a headless sway
+// with the scenario's screen as its output; it needs no Windows build.
+TEST(ScenarioTableOnWayland, OursOnWaylandShowsWhatOursOnX11Shows) {
+    ExpectTheSame(kWayland, kKnownOnWayland);
+    WriteTable();
 }
 
 }  // namespace
