@@ -50,6 +50,13 @@ public:
         return shot.has_value();
     }
     uint32_t At(int cx, int cy) const { return shot->At(client.x + cx, client.y + cy); }
+    // The client area's pixels, row after row.
+    std::vector<uint32_t> ClientPixels() const {
+        std::vector<uint32_t> pixels;
+        for (int cy = 0; cy < client.height; ++cy)
+            for (int cx = 0; cx < client.width; ++cx) pixels.push_back(At(cx, cy));
+        return pixels;
+    }
     bool HasInk(const Box& b) const {
         if (!shot) return false;  // the last screenshot failed
         for (int cy = b.top; cy < b.bottom; ++cy)
@@ -157,10 +164,22 @@ TEST_F(DialogOnX11, TheWindowManagersCloseButtonEndsTheDialogWithResultOne) {
 
 // The real shell asks first: its dialog is up before any main window, and
 // Escape there ends the program with neither a window nor a box.
+// The shell's dialog is the one of ShowOptionsDialog with the shell's font
+// (MS Sans Serif, 8 pixels, normal weight), which the dialog app makes:
+// pixel for pixel the same.
 TEST_F(DialogOnX11, TheShellShowsTheDialogBeforeItsWindowAndEscapeEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(Start(DialogApp()));
+    const WindowGeometry reference = client;
+    const std::vector<uint32_t> expected = ClientPixels();
+    Keys({"Escape"});
+    Finish();
+
     ASSERT_NO_FATAL_FAILURE(Start(BinaryDir() + "/tests/e2e/shell_app"));
     EXPECT_LT(client.width, 300);
     EXPECT_TRUE(HasInk(kOkText));
+    EXPECT_EQ(client.width, reference.width);
+    EXPECT_EQ(client.height, reference.height);
+    EXPECT_TRUE(ClientPixels() == expected) << "the shell's dialog differs from the reference";
     Keys({"Escape"});
     EXPECT_EQ(program->Wait(kEventCeiling), std::optional<int>(0));
     EXPECT_EQ(program->Stdout(), "error (none)\n");
