@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include <oglw/dinput.h>
+#include "objects.h"
 #include "test_control.h"
 
 namespace oglw::plat::dinput {
@@ -17,7 +19,8 @@ bool SameGuid(const GUID& a, const GUID& b);
 
 // IUnknown's three methods for an object of one interface, whose identifier
 // is `iid`: it answers to that and to IUnknown, and deletes itself when its
-// last reference goes.
+// last reference goes. From its making to then it stands in the handle
+// table, so what a program has not released can be counted.
 template <class Interface, const GUID& iid>
 class Unknown : public Interface {
 public:
@@ -46,6 +49,18 @@ protected:
     virtual ~Unknown() = default;
 
 private:
+    static constexpr ObjectKind kKind =
+        std::is_same_v<Interface, IDirectInput8A> ? ObjectKind::DirectInput : ObjectKind::DirectInputDevice;
+
+    // The object's entry in the handle table, for as long as the object lives.
+    struct Entry final : Object {
+        Entry() : Object(kKind) { RegisterObject(this); }
+        ~Entry() override { UnregisterObject(this); }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+    };
+
+    Entry entry_;
     ULONG refs_ = 1;
 };
 

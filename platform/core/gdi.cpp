@@ -3,19 +3,6 @@
 #include "trace.h"
 
 namespace oglw::plat {
-namespace {
-
-// The one device context of the screen, GetDC(NULL)'s.
-HDC ScreenDC() {
-    static DeviceContextObject* screen = nullptr;
-    if (!screen) {
-        screen = new DeviceContextObject;
-        RegisterObject(screen);
-    }
-    return reinterpret_cast<HDC>(screen);
-}
-
-}  // namespace
 
 WindowObject* WindowOfDC(HDC dc) {
     DeviceContextObject* d = Lookup<DeviceContextObject>(dc);
@@ -67,7 +54,9 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
 
 HDC WINAPI GetDC(HWND window) {
     if (EnterCall("GetDC")) return nullptr;
-    if (!window) return ScreenDC();
+    // The screen's device contexts are common ones, as on Windows: each GetDC
+    // hands out its own, which lives until its ReleaseDC.
+    if (!window) return static_cast<HDC>(RegisterObject(new DeviceContextObject));
     WindowObject* w = FindWindowObject(window);
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -83,7 +72,13 @@ HDC WINAPI GetDC(HWND window) {
     return w->ownDC;
 }
 
+// A window's own device context stays with its window; a screen's ends here.
 int WINAPI ReleaseDC(HWND window, HDC dc) {
     DeviceContextObject* d = Lookup<DeviceContextObject>(dc);
-    return d && d->window == window ? 1 : 0;
+    if (!d || d->window != window) return 0;
+    if (!window) {
+        UnregisterObject(dc);
+        delete d;
+    }
+    return 1;
 }

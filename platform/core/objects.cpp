@@ -30,4 +30,11 @@ Object* LookupObject(const void* handle, ObjectKind kind) {
     return it->second;
 }
 
+std::vector<Object*> RegisteredObjects() {
+    std::vector<Object*> objects;
+    objects.reserve(Table().size());
+    for (const auto& entry : Table()) objects.push_back(entry.second);
+    return objects;
+}
+
 }  // namespace oglw::plat

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <oglw/win32.h>
 
@@ -38,6 +39,9 @@ void* RegisterObject(Object* object);
 void UnregisterObject(const void* handle);
 // The object behind `handle` when it is registered with `kind`, else null.
 Object* LookupObject(const void* handle, ObjectKind kind);
+// Every registered object, in no particular order: what the layer has given
+// out and not yet had back.
+std::vector<Object*> RegisteredObjects();
 
 template <class T>
 T* Lookup(const void* handle) {

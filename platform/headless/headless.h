@@ -25,7 +25,7 @@ namespace oglw::headless {
 // uses another backend is ended with a message.
 void Install();
 // Installs the backend if need be and gives a fresh desktop: every window,
-// class, context and queued message gone, display mode, cursor, GL
+// class, context, GDI object, open file and queued message gone, display mode, cursor, GL
 // configurations, faults and log back to defaults, and no scripted user
 // (dialog turns, devices and their input) left over. Call it at the start of
 // each test; the framework's own records (FrameworkState and the like) are
@@ -78,6 +78,20 @@ void StopCallLog();
 // the desktop did ("ShowCursor -1" with the new counter, "WM_SIZE 1" with
 // the size kind, "activate window" or "activate none").
 std::vector<std::string> CallLog();
+
+// -- what a program left behind ------------------------------------------
+// Open files, GDI objects (brushes, fonts, screen device contexts),
+// windows, rendering contexts and DirectInput objects not yet given back:
+// all zero once a program that released everything has ended.
+struct ObjectCounts {
+    int kernelHandles = 0;       // files not closed with CloseHandle
+    int gdiObjects = 0;          // brushes and fonts not deleted, screen device contexts not released
+    int windows = 0;             // windows not destroyed, controls and boxes included
+    int renderingContexts = 0;   // not deleted with wglDeleteContext
+    int directInputObjects = 0;  // DirectInput and its devices, until their last Release
+    bool operator==(const ObjectCounts&) const = default;
+};
+ObjectCounts LiveObjects();
 
 // -- the user -------------------------------------------------------------
 // Each is queued and happens as the program next looks at its messages.

@@ -39,6 +39,7 @@ void Reset() {
     Install();
     testctl::ResetGL();
     testctl::ResetWindows();
+    testctl::ResetHandles();
     testctl::ResetDesktop();
     testctl::SetArbPixelFormatOffered(true);
     testctl::ClearFaults();
@@ -110,6 +111,15 @@ void StopCallLog() {
 
 std::vector<std::string> CallLog() {
     return testctl::CallLog();
+}
+
+ObjectCounts LiveObjects() {
+    const testctl::ObjectCounts live = testctl::LiveObjects();
+    return {.kernelHandles = live.kernelHandles,
+            .gdiObjects = live.gdiObjects,
+            .windows = live.windows,
+            .renderingContexts = live.renderingContexts,
+            .directInputObjects = live.directInputObjects};
 }
 
 void QueueAction(std::function<void()> action) {

@@ -19,13 +19,20 @@
 #include <oglw/input/input.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/shell.h>
+#include <oglw/sprite/overlay.h>
+#include <oglw/sprite/text.h>
 #include "support/gl_fault.h"
 #include "support/headless_gl.h"
 #include "support/dialog_keys.h"
+#include "support/live_objects.h"
 
 namespace fs = std::filesystem;
 namespace hl = oglw::headless;
 using oglw::test::Rgba;
+using Counts = hl::ObjectCounts;
+
+// What the fixtures' own GL window holds: itself and its context.
+const Counts kFixtureOnly{.windows = 1, .renderingContexts = 1};
 
 namespace {
 
@@ -61,9 +68,12 @@ protected:
         AcquireInput();
     }
 
+    // Closing and releasing give back every device, file and GDI object the
+    // demo and its input made.
     void TearDown() override {
         CloseInputDevices();
         DemoRelease();
+        EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
     }
 
     // One frame: the input read, the update, the drawing.
@@ -175,6 +185,18 @@ TEST_F(DemoFrames, ACollisionFlipsTheBallAndDrawsTheBannerForThatFrameOnly) {
     EXPECT_EQ(BannerPixels(0, 503, 800, 600), 0);
     EXPECT_EQ(BannerPixels(0, 0, 800, 470), 0);
     EXPECT_EQ(BannerPixels(0, 470, 8, 503), 0);
+    // In the bold face: clearly more ink than the regular weight's same text.
+    const uint32_t regular = CreateBitmapFont("Courier New", 32, 400);
+    ASSERT_NE(regular, 0u);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BeginOverlay2D(800.0f, 600.0f);
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    glColor4f(1.0f, 0.8f, 0.2f, 0.0f);
+    DrawTextAt(10.0f, 502.0f, regular, "COLLISION KVAX", 14);
+    EndOverlay2D();
+    glFinish();
+    DeleteFontLists(regular);
+    EXPECT_GT(inBand, BannerPixels(8, 470, 320, 503) * 6 / 5);
 
     // Next frame the ball moves up and away: no hit, no banner.
     demo.ballInstance.y = 400;
@@ -230,6 +252,7 @@ TEST_F(DemoStartUp, AMissingBallPictureFailsAfterThePaddleWasLoadedAndTheRelease
     DemoRelease();
     EXPECT_EQ(demo.paddleImage.pixels, nullptr);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
 }
 
 TEST_F(DemoStartUp, ASpriteOrFontThatCannotBeMadeGivesItsOwnText) {
@@ -256,6 +279,7 @@ TEST_F(DemoStartUp, ASpriteOrFontThatCannotBeMadeGivesItsOwnText) {
         for (GLuint name : made) EXPECT_FALSE(glIsTexture(name)) << name;
         EXPECT_EQ(demo.paddleImage.pixels, nullptr);
         EXPECT_EQ(demo.ballImage.pixels, nullptr);
+        EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
     }
 }
 
@@ -269,6 +293,7 @@ TEST_F(DemoStartUp, TheReleaseAfterAWholeStartFreesEveryTextureAndList) {
     DemoRelease();
     for (GLuint name : made) EXPECT_FALSE(glIsTexture(name));
     for (GLuint list = font; list < font + 256; ++list) EXPECT_FALSE(glIsList(list));
+    EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
 }
 
 // ---------------------------------------------------------------------------
@@ -306,6 +331,7 @@ TEST(DemoRun, HoldingEscapeEndsTheRunAfterTheFrameWithoutABox) {
     EXPECT_GE(demo.ballInstance.x, 4);  // at least one frame ran
     EXPECT_EQ(demo.paddleImage.pixels, nullptr);
     EXPECT_EQ(hl::ShownBoxes().size(), 1u);  // the dialog, no error box
+    EXPECT_EQ(hl::LiveObjects(), Counts{});
 }
 
 TEST(DemoRun, AMissingPictureEndsTheStartWithTheErrorBox) {
@@ -320,4 +346,5 @@ TEST(DemoRun, AMissingPictureEndsTheStartWithTheErrorBox) {
     ASSERT_EQ(hl::ShownBoxes().size(), 2u);
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't load texture file");
     EXPECT_EQ(hl::ShownBoxes().back().title, oglw::test::kCaption);
+    EXPECT_EQ(hl::LiveObjects(), Counts{});
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/dialog_keys.h"
+#include "support/dialog_look.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -18,15 +19,6 @@ namespace {
 std::string DialogApp() {
     return BinaryDir() + "/tests/dialog/dialog_app";
 }
-
-// Ink: the black of text and check marks (edges are grey, the face light).
-bool Ink(uint32_t p) {
-    return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90;
-}
-
-struct Box {
-    int left, top, right, bottom;  // client coordinates
-};
 
 class DialogOnX11 : public ::testing::Test {
 public:
@@ -50,13 +42,14 @@ public:
         return shot.has_value();
     }
     uint32_t At(int cx, int cy) const { return shot->At(client.x + cx, client.y + cy); }
-    bool HasInk(const Box& b) const {
-        if (!shot) return false;  // the last screenshot failed
-        for (int cy = b.top; cy < b.bottom; ++cy)
-            for (int cx = b.left; cx < b.right; ++cx)
-                if (Ink(At(cx, cy))) return true;
-        return false;
+    // The client area's pixels, row after row.
+    std::vector<uint32_t> ClientPixels() const {
+        std::vector<uint32_t> pixels;
+        for (int cy = 0; cy < client.height; ++cy)
+            for (int cx = 0; cx < client.width; ++cx) pixels.push_back(At(cx, cy));
+        return pixels;
     }
+    bool HasInk(const Box& b) const { return shot && oglw::test::HasInk(*shot, client.x, client.y, b); }
     void Keys(const std::vector<std::string>& keys) { SendKeys(x.display(), keys); }
     void ClickAt(int cx, int cy) {
         MoveMouse(x.display(), client.x + cx, client.y + cy);
@@ -74,17 +67,6 @@ public:
     std::optional<Screenshot> shot;
 };
 
-// The controls' texts, each inside its own rectangle, and the check marks.
-const Box kLabel{10, 13, 90, 28};
-const Box kComboText{92, 12, 160, 28};
-const Box kFullScreenText{107, 38, 190, 52};
-const Box kVsyncText{107, 55, 190, 69};
-const Box kFullScreenMark{91, 38, 103, 51};
-const Box kVsyncMark{91, 55, 103, 68};
-const Box kOkText{46, 80, 113, 95};
-const Box kCancelText{125, 80, 192, 95};
-const Box kEmpty{10, 34, 85, 70};
-
 TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
     ASSERT_NO_FATAL_FAILURE(Start(DialogApp()));
     EXPECT_NEAR(client.width, 200, 10);
@@ -92,8 +74,7 @@ TEST_F(DialogOnX11, ShowsItsControlsCentredAndAnswersTheKeyboard) {
     EXPECT_NEAR(client.x + client.width / 2, 512, 4);
     EXPECT_NEAR(client.y + client.height / 2, 384, 16);
 
-    for (const Box& b :
-         {kLabel, kComboText, kFullScreenText, kVsyncText, kFullScreenMark, kVsyncMark, kOkText, kCancelText}) {
+    for (const Box& b : kControlInk) {
         SCOPED_TRACE(::testing::Message() << "box at " << b.left << ", " << b.top);
         EXPECT_TRUE(HasInk(b));
     }
@@ -157,10 +138,22 @@ TEST_F(DialogOnX11, TheWindowManagersCloseButtonEndsTheDialogWithResultOne) {
 
 // The real shell asks first: its dialog is up before any main window, and
 // Escape there ends the program with neither a window nor a box.
+// The shell's dialog is the one of ShowOptionsDialog with the shell's font
+// (MS Sans Serif, 8 pixels, normal weight), which the dialog app makes:
+// pixel for pixel the same.
 TEST_F(DialogOnX11, TheShellShowsTheDialogBeforeItsWindowAndEscapeEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(Start(DialogApp()));
+    const WindowGeometry reference = client;
+    const std::vector<uint32_t> expected = ClientPixels();
+    Keys({"Escape"});
+    Finish();
+
     ASSERT_NO_FATAL_FAILURE(Start(BinaryDir() + "/tests/e2e/shell_app"));
     EXPECT_LT(client.width, 300);
     EXPECT_TRUE(HasInk(kOkText));
+    EXPECT_EQ(client.width, reference.width);
+    EXPECT_EQ(client.height, reference.height);
+    EXPECT_TRUE(ClientPixels() == expected) << "the shell's dialog differs from the reference";
     Keys({"Escape"});
     EXPECT_EQ(program->Wait(kEventCeiling), std::optional<int>(0));
     EXPECT_EQ(program->Stdout(), "error (none)\n");

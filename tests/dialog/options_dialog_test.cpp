@@ -1,5 +1,6 @@
 // The start-up options dialog on the headless desktop, answered by a
 // scripted user with the keyboard and the mouse.
+#include <string>
 #include <vector>
 
 #include "dialog_fixture.h"
@@ -97,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, OptionsDialogUser,
     ::testing::Values(
         UserCase{"SpacePressesTheFocusedOk", {K(VK_SPACE)}, 2, {1, 1, 0, 0}},
-        UserCase{"EnterPressesOk", {K(VK_RETURN)}, 2, {1, 1, 0, 0}},
+        // Ok ends the dialog there: a click on Full Screen and on Ok after it reaches nothing.
+        UserCase{"EnterPressesOk",
+                 {K(VK_RETURN), ClickAction(kBoxX, kFullScreenY), ClickAction(kOkX, kButtonY)},
+                 2,
+                 {1, 1, 0, 0}},
         UserCase{"TabThenSpaceClearsFullScreen",
                  {K(VK_TAB), K(VK_TAB), K(VK_TAB), K(VK_SPACE), K(VK_RETURN)},
                  2,
@@ -118,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {K(VK_TAB), K(VK_TAB), KeyAction(VK_F4), K(VK_DOWN), K(VK_ESCAPE), K(VK_RETURN)},
                  2,
                  {1, 1, 0, 0}},
-        UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_SPACE)}, 1, kStart},
-        UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_RETURN)}, 1, kStart},
+        // Cancel ends the dialog there: the click on Ok after it reaches nothing.
+        UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_SPACE), ClickAction(kOkX, kButtonY)}, 1, kStart},
+        UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_RETURN), ClickAction(kOkX, kButtonY)}, 1, kStart},
         UserCase{"EscapeKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_ESCAPE)}, 1, kStart},
         UserCase{"CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart}),
     [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
@@ -149,22 +155,27 @@ INSTANTIATE_TEST_SUITE_P(Choices, OptionsDialogKeys,
                                     (c.vsync ? "VSync" : "NoVSync");
                          });
 
-INSTANTIATE_TEST_SUITE_P(Pointer, OptionsDialogUser,
-                         ::testing::Values(UserCase{"ClickOk", {ClickAction(kOkX, kButtonY)}, 2, {1, 1, 0, 0}},
-                                           UserCase{"ClickCancel", {ClickAction(kCancelX, kButtonY)}, 1, kStart},
-                                           // The list opens below the combo box, past the dialog's bottom edge:
-                                           // rows start under the closed field.
-                                           UserCase{"PickX6FromTheListAndClearFullScreen",
-                                                    {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY),
-                                                     ClickListRow(3), ClickAction(kOkX, kButtonY)},
-                                                    2,
-                                                    {0, 1, 1, 6}},
-                                           UserCase{"ClickOutsideTheOpenListClosesIt",
-                                                    {ClickAction(kComboX, kComboY), ClickAction(10, 60),
-                                                     ClickAction(kBoxX, kVsyncY), ClickAction(kOkX, kButtonY)},
-                                                    2,
-                                                    {1, 0, 0, 0}}),
-                         [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, OptionsDialogUser,
+    ::testing::Values(
+        UserCase{"ClickOk",
+                 {ClickAction(kOkX, kButtonY), ClickAction(kBoxX, kFullScreenY), ClickAction(kOkX, kButtonY)},
+                 2,
+                 {1, 1, 0, 0}},
+        UserCase{"ClickCancel", {ClickAction(kCancelX, kButtonY), ClickAction(kOkX, kButtonY)}, 1, kStart},
+        // The list opens below the combo box, past the dialog's bottom edge:
+        // rows start under the closed field.
+        UserCase{"PickX6FromTheListAndClearFullScreen",
+                 {ClickAction(kBoxX, kFullScreenY), ClickAction(kComboX, kComboY), ClickListRow(3),
+                  ClickAction(kOkX, kButtonY)},
+                 2,
+                 {0, 1, 1, 6}},
+        UserCase{"ClickOutsideTheOpenListClosesIt",
+                 {ClickAction(kComboX, kComboY), ClickAction(10, 60), ClickAction(kBoxX, kVsyncY),
+                  ClickAction(kOkX, kButtonY)},
+                 2,
+                 {1, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
 // Enter and Escape arrive as commands from the buttons' handles, as clicks do.
 struct Command {
@@ -316,6 +327,49 @@ TEST_F(DialogTest, TheBoxIsCentredInTheWorkAreaEvenOnAScreenSmallerThanIt) {
             EXPECT_EQ(optionsTemplate.header.x, PixelsToDialogUnitsX((c.width - 200) / 2, LOWORD(units)));
             EXPECT_LT(optionsTemplate.header.y, 0);
         }
+    }
+}
+
+// What the user reads: every control made with the dialog font (not the
+// system's) and its own text, the caption the program's.
+struct ControlLook {
+    HWND control;
+    std::string text;
+    HFONT font;
+};
+std::vector<ControlLook> shownControls;
+std::string shownCaption;
+
+std::string TextOf(HWND window) {
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+INT_PTR CALLBACK LookingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR result = OptionsDialogProc(dialog, message, wParam, lParam);
+    if (message == WM_INITDIALOG) {
+        shownCaption = TextOf(dialog);
+        for (HWND control : {okButton, cancelButton, GetDlgItem(dialog, 0), sampleCombo, fullScreenBox, vsyncBox})
+            shownControls.push_back({control, TextOf(control), (HFONT)SendMessageA(control, WM_GETFONT, 0, 0)});
+    }
+    return result;
+}
+
+TEST_F(DialogTest, EveryControlShowsItsTextInTheDialogFont) {
+    QueueDialogKeys({VK_ESCAPE});
+    ASSERT_EQ(ShowOptionsDialog(-1, -1, 200, 103, LookingProc, WS_CAPTION | WS_SYSMENU, 1), 1);
+    EXPECT_EQ(shownCaption, oglw::test::kCaption);
+    // The sample list's field shows its selection, not a text of its own.
+    const char* const texts[] = {"Ok", "Cancel", "Anti-Aliasing :", nullptr, "Full Screen", "VSync"};
+    ASSERT_EQ(shownControls.size(), std::size(texts));
+    for (size_t i = 0; i < shownControls.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(shownControls[i].control, nullptr);
+        if (texts[i] != nullptr) {
+            EXPECT_EQ(shownControls[i].text, texts[i]);
+        }
+        EXPECT_EQ(shownControls[i].font, FrameworkState.dialogFont);
     }
 }
 

@@ -2,6 +2,7 @@
 // context, checked through the lists they compile and the pixels those draw.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -156,18 +157,31 @@ TEST_F(GlyphMakerTest, BitmapsSitOnTheBaselineWhateverThePixelStore) {
 class OutlineTest : public GlyphMakerTest {
 protected:
     // `yaw` turns the glyph about its vertical axis: 90 looks at its side.
-    static Frame DrawOutline(GLuint list, float yaw, bool cull) {
+    // Lit, the one light shines from the viewer and there is no ambient
+    // light: a face shows exactly as far as its normal turns toward the viewer.
+    static Frame DrawOutline(GLuint list, float yaw, bool cull, bool lit = false) {
         glClear(GL_COLOR_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-0.2, 1.4, -0.4, 0.8, -2, 2);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        if (lit) {
+            const GLfloat fromViewer[] = {0, 0, 1, 0}, white[] = {1, 1, 1, 1}, none[] = {0, 0, 0, 1};
+            glLightfv(GL_LIGHT0, GL_POSITION, fromViewer);
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+            glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+            glEnable(GL_LIGHT0);
+            glEnable(GL_LIGHTING);
+        }
         glRotatef(yaw, 0, 1, 0);
         if (cull) glEnable(GL_CULL_FACE);
         glColor3f(1, 1, 1);
         glCallList(list);
         glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
         glLoadIdentity();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -242,6 +256,27 @@ TEST_F(OutlineTest, SolidsHaveFrontBackAndSidesFacingOut) {
     Box flat = LitBox(DrawOutline(lines + 'O', 90, false));
     EXPECT_LE(flat.Width(), 2) << "line glyphs lie flat at z = 0";
     glDeleteLists(lines, 256);
+}
+
+// Lit from the viewer, every face the viewer sees is bright where it faces
+// the light: its normal points out of the solid, as its winding does. The
+// material's diffuse 0.8 gives 204 where a face looks straight at the light.
+TEST_F(OutlineTest, NormalsPointOutOfTheSolid) {
+    ASSERT_TRUE(wglUseFontOutlinesA(dc_, 0, 256, base_, 0.001f, 0.2f, WGL_FONT_POLYGONS, nullptr));
+    struct Row {
+        const char* what;
+        float yaw;
+    } rows[] = {{"front face", 0}, {"back face", 180}, {"left walls", 90}, {"right walls", -90}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int shown = DrawOutline(base_ + 'O', row.yaw, true).Lit();
+        const Frame lit = DrawOutline(base_ + 'O', row.yaw, true, true);
+        ASSERT_GT(shown, 0);
+        uint32_t brightest = 0;
+        for (uint32_t p : lit.pixels) brightest = std::max(brightest, p & 0xFF);
+        EXPECT_NEAR(int(brightest), 204, 3);
+        EXPECT_GT(lit.Lit(), shown / 2) << "most of what shows is lit";
+    }
 }
 
 TEST_F(OutlineTest, EachGlyphAdvancesTheMatrixByItsMetrics) {

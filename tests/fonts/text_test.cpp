@@ -8,6 +8,7 @@
 #include <oglw/sprite/overlay.h>
 #include <oglw/sprite/text.h>
 #include <oglw/headless/headless.h>
+#include "support/live_objects.h"
 
 namespace {
 
@@ -17,6 +18,12 @@ constexpr uint32_t kBanner = 0x33CCFF;  // red 1.0, green 0.8, blue 0.2 read bac
 
 class TextTest : public FontGlTest {
 protected:
+    // The makers' GDI fonts live only inside them: a test ends with none.
+    void TearDown() override {
+        EXPECT_EQ(oglw::headless::LiveObjects().gdiObjects, 0);
+        FontGlTest::TearDown();
+    }
+
     // The demo's banner set-up: the overlay, the step into its depth range and the raster colour.
     static void BeginBanner() {
         BeginOverlay2D(800.0f, 600.0f);
@@ -56,6 +63,42 @@ TEST_F(TextTest, BannerStandsOnItsBaselineFromTheLeftEdge) {
     EXPECT_GE(box.right, 10 + 13 * 19);
     EXPECT_LE(box.right, 10 + 14 * 20);
     DeleteFontLists(font);
+}
+
+// The weight asked for is the weight drawn: the demo's bold banner has
+// clearly more ink than the same text in the regular weight, outlines too.
+TEST_F(TextTest, TheWeightAskedForIsTheWeightDrawn) {
+    for (bool outline : {false, true}) {
+        SCOPED_TRACE(outline ? "outline" : "bitmap");
+        int ink[2] = {};
+        for (int bold = 0; bold < 2; ++bold) {
+            const int32_t weight = bold ? 700 : 400;
+            uint32_t font = outline ? CreateOutlineFont("Courier New", 32, WGL_FONT_POLYGONS, weight)
+                                    : CreateBitmapFont("Courier New", 32, weight);
+            ASSERT_NE(font, 0u);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (outline) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glOrtho(-0.5, 9.5, -2.0, 2.0, -2, 2);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                glListBase(font);
+                glCallLists(4, GL_UNSIGNED_BYTE, "KVAX");
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glMatrixMode(GL_MODELVIEW);
+            } else {
+                BeginBanner();
+                DrawTextAt(10.0f, 502.0f, font, "COLLISION KVAX", 14);
+                EndOverlay2D();
+            }
+            ink[bold] = Frame::Read().Lit();
+            DeleteFontLists(font);
+        }
+        ASSERT_GT(ink[0], 0);
+        EXPECT_GT(ink[1], ink[0] * 6 / 5) << "bold " << ink[1] << ", regular " << ink[0];
+    }
 }
 
 TEST_F(TextTest, EveryByteCallsTheListOfItsCode) {
@@ -143,6 +186,20 @@ TEST_F(TextTest, MakersGiveBackWhatTheyReservedOnFailure) {
         EXPECT_EQ(next, probe + 257) << "the maker reserved no block";
         glDeleteLists(probe, 1);
         glDeleteLists(next, 1);
+    }
+}
+
+TEST_F(TextTest, EachMakerDeletesTheGdiFontItMadeItsListsFrom) {
+    for (bool outline : {false, true}) {
+        for (bool glyphsFail : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (outline ? "outline" : "bitmap") << (glyphsFail ? ", glyphs fail" : ""));
+            if (glyphsFail) oglw::headless::FailNthCall(outline ? "wglUseFontOutlinesA" : "wglUseFontBitmapsA", 1);
+            uint32_t font = MakeFont(outline);
+            EXPECT_NE(font, 0u);
+            EXPECT_EQ(oglw::headless::LiveObjects().gdiObjects, 0);
+            DeleteFontLists(font);
+            oglw::headless::ClearFaults();
+        }
     }
 }
 

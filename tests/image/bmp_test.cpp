@@ -12,6 +12,7 @@
 #include "bmp_builder.h"
 #include <oglw/image/image.h>
 #include <oglw/headless/headless.h>
+#include "support/live_objects.h"
 #include "support/support.h"
 
 namespace {
@@ -20,6 +21,7 @@ using oglw::test::BmpPicture;
 using oglw::test::BuildBmp;
 using oglw::test::Put16;
 using oglw::test::Put32;
+using Counts = oglw::headless::ObjectCounts;
 
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -30,7 +32,11 @@ constexpr uint32_t kNearMagenta = 0xFE00FF;
 class BmpTest : public testing::Test {
 protected:
     void SetUp() override { dir_ = oglw::test::TempDir(testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override { FreeImage(&image_); }
+    // Whatever a test did, every file it opened is closed again.
+    void TearDown() override {
+        FreeImage(&image_);
+        EXPECT_EQ(oglw::headless::LiveObjects(), Counts{});
+    }
 
     std::string Path(const char* name) const { return dir_ + "/" + name; }
 
@@ -285,9 +291,9 @@ TEST_F(FileTest, SaveFileFailsWhereNoFileCanBeMade) {
     EXPECT_EQ(SaveFile(dir_.c_str(), data, sizeof data), 0u);  // a directory is no file
 }
 
-// A failing platform call at each step: a clear failure result, and the
-// blocks made before it released (the sanitizer build's leak check sees a
-// block that is not).
+// A failing platform call at each step: a clear failure result, the file
+// closed, and the blocks made before it released (the sanitizer build's leak
+// check sees a block that is not).
 TEST_F(FileTest, FailingPlatformCalls) {
     const std::string path = Path("picture.bmp");
     oglw::test::WriteFileBytes(path, BuildBmp({2, 2, 24, Ramp(4)}));
@@ -307,11 +313,13 @@ TEST_F(FileTest, FailingPlatformCalls) {
         Image image{};
         EXPECT_EQ(LoadBmpImage(path.c_str(), &image, -1), 0);
         EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(oglw::headless::LiveObjects(), Counts{});
         oglw::headless::ClearFaults();
         if (c.nth != 1) continue;
         oglw::headless::FailNthCall(c.call, c.nth);
         uint32_t count = 0;
         EXPECT_EQ(LoadFile(path.c_str(), &count), nullptr);
+        EXPECT_EQ(oglw::headless::LiveObjects(), Counts{});
         oglw::headless::ClearFaults();
     }
     const uint8_t data[] = {7, 8, 9};
@@ -319,6 +327,7 @@ TEST_F(FileTest, FailingPlatformCalls) {
     EXPECT_EQ(SaveFile(Path("out.bin").c_str(), data, sizeof data), 0u);
     oglw::headless::FailNthCall("WriteFile", 1);
     EXPECT_EQ(SaveFile(Path("out.bin").c_str(), data, sizeof data), 0u) << "a failed write reports 0 bytes";
+    EXPECT_EQ(oglw::headless::LiveObjects(), Counts{}) << "the file a failed write made is closed";
     oglw::headless::ClearFaults();
     // The same file loads once nothing fails.
     Image image{};

@@ -167,6 +167,7 @@ TEST_F(TextureTest, BlocksGoToTheirFacesAndEntries) {
         EXPECT_EQ(TexImage(GL_TEXTURE_2D, 0, 16), blocks[i]) << "entry " << i;
     }
     DeleteTextureSet(names);
+    for (size_t i = 0; i < 6; ++i) EXPECT_FALSE(glIsTexture(names[i])) << "entry " << i << " deleted";
 }
 
 // With no name from OpenGL nothing is bound, enabled, disabled or uploaded.

@@ -92,15 +92,16 @@ TEST_F(KeyboardAndMouse, OpenReportsEachMissingPart) {
         const char* failing;  // platform call made to fail, or null
         int nth;
         uint32_t expected;
+        int objects;  // DirectInput's objects made: itself and the devices created
     } rows[] = {
-        {"both devices", true, true, nullptr, 0, 0},
-        {"no keyboard", false, true, nullptr, 0, 2},
-        {"no mouse", true, false, nullptr, 0, 4},
-        {"neither", false, false, nullptr, 0, 6},
-        {"no DirectInput", true, true, "DirectInput8Create", 1, 1},
-        {"keyboard level refused", true, true, "IDirectInputDevice8A::SetCooperativeLevel", 1, 2},
-        {"mouse format refused", true, true, "IDirectInputDevice8A::SetDataFormat", 2, 4},
-        {"key blocks unavailable", true, true, "GlobalAlloc", 2, 2},
+        {"both devices", true, true, nullptr, 0, 0, 3},
+        {"no keyboard", false, true, nullptr, 0, 2, 2},
+        {"no mouse", true, false, nullptr, 0, 4, 2},
+        {"neither", false, false, nullptr, 0, 6, 1},
+        {"no DirectInput", true, true, "DirectInput8Create", 1, 1, 0},
+        {"keyboard level refused", true, true, "IDirectInputDevice8A::SetCooperativeLevel", 1, 2, 3},
+        {"mouse format refused", true, true, "IDirectInputDevice8A::SetDataFormat", 2, 4, 3},
+        {"key blocks unavailable", true, true, "GlobalAlloc", 2, 2, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -108,6 +109,7 @@ TEST_F(KeyboardAndMouse, OpenReportsEachMissingPart) {
         headless::SetInputDevicePresent(InputDevice::Mouse, row.mouse);
         if (row.failing != nullptr) headless::FailNthCall(row.failing, row.nth);
         EXPECT_EQ(OpenInputDevices(window), row.expected);
+        EXPECT_EQ(headless::LiveObjects().directInputObjects, row.objects);
 
         if (row.expected == 1) {
             EXPECT_EQ(InputState.directInput, nullptr);
@@ -144,7 +146,9 @@ TEST_F(KeyboardAndMouse, OpenReportsEachMissingPart) {
             EXPECT_TRUE(MouseQuiet());
         }
 
+        // Closing releases all of them, the devices whose set-up failed too.
         CloseInputDevices();
+        EXPECT_EQ(headless::LiveObjects().directInputObjects, 0);
         EXPECT_EQ(InputState.directInput, nullptr);
         EXPECT_EQ(InputState.keyboardDevice, nullptr);
         EXPECT_EQ(InputState.mouseDevice, nullptr);

@@ -10,6 +10,7 @@
 #include <oglw/shell/shell.h>
 #include "support/gl_spy.h"
 #include "support/headless_gl.h"
+#include "support/live_objects.h"
 
 namespace hl = oglw::headless;
 using oglw::test::HeadlessGLTest;
@@ -60,6 +61,8 @@ TEST_F(GlSetup, TheWglListIsSearchedOnceWhenTheGlListHasNoMatch) {
     std::vector<std::string> log = hl::CallLog();
     EXPECT_EQ(CountCalls(log, "GetDC"), 2);  // one WGL search per call
     EXPECT_EQ(oglw::test::ExtensionsStringQueries(), 2);
+    // Each search gave the screen's device context back.
+    EXPECT_EQ(hl::LiveObjects(), (hl::ObjectCounts{.windows = 1, .renderingContexts = 1}));
 
     oglw::test::SetExtensionsString(nullptr);  // no GL list: no WGL search either
     hl::StartCallLog();

@@ -14,10 +14,13 @@
 
 #include <oglw/headless/dialog_script.h>
 #include <oglw/headless/headless.h>
+#include <oglw/headless/input_script.h>
 #include <oglw/input/input.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/shell.h>
+#include "support/dialog_keys.h"
 #include "support/gl_spy.h"
+#include "support/live_objects.h"
 
 #ifndef GL_MULTISAMPLE_ARB
 #define GL_MULTISAMPLE_ARB 0x809D
@@ -27,6 +30,7 @@
 #endif
 
 namespace hl = oglw::headless;
+using Counts = hl::ObjectCounts;
 
 // ---------------------------------------------------------------------------
 // The test application: counts its hooks, runs a per-frame script, quits
@@ -41,6 +45,9 @@ struct TestApp {
     std::function<void(int frame)> onFrame;
     int inits = 0, updates = 0, renders = 0, releases = 0;
     std::vector<float> deltas;
+    // What DemoRelease found: the run's context still current, its window alive.
+    bool releasedWithContextCurrent = false;
+    bool releasedWithWindow = false;
 };
 TestApp app;
 
@@ -66,6 +73,9 @@ void DemoRender() {
 
 void DemoRelease() {
     ++app.releases;
+    app.releasedWithContextCurrent =
+        FrameworkState.renderContext != nullptr && wglGetCurrentContext() == FrameworkState.renderContext;
+    app.releasedWithWindow = IsWindow(FrameworkState.window);
 }
 
 namespace {
@@ -81,6 +91,11 @@ const Choice kWindowed = {0, false, true};
 const Choice kWindowedX2 = {2, false, true};
 const Choice kWindowedX4 = {4, false, true};
 const Choice kWindowedX8 = {8, false, true};
+const Choice kFullScreenX4 = {4, true, true};
+
+// The windowed frame: a caption, a system menu and a minimise box, but no
+// sizing border and no maximise box.
+const DWORD kWindowedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The log's line for a window of the program's own class.
 const char kMainWindow[] = "CreateWindowExA OGLW";
@@ -101,6 +116,22 @@ int Find(const std::vector<std::string>& log, const std::string& call, int from 
     return -1;
 }
 
+// What a message box shows while it is up.
+struct BoxLook {
+    bool seen = false;
+    std::string title;
+    std::vector<int> answers;  // the answers its buttons give, in the order of their ids
+};
+
+// The id Windows gives a message box's text.
+const int kMessageTextId = 0xFFFF;
+
+std::string TextOf(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override { StartOver(); }
@@ -118,12 +149,53 @@ protected:
     }
 
     // Runs the application with the dialog answered with `choice` and the
-    // message boxes after it by `answers`; returns the call log.
-    std::vector<std::string> Run(const Choice& choice, std::vector<int> answers = {}) {
+    // message boxes after it by `answers`; returns the call log. What the
+    // run leaves alive must be `left`: nothing, unless a failure's row says
+    // what stays until the process ends.
+    std::vector<std::string> Run(const Choice& choice, std::vector<int> answers = {}, const Counts& left = {}) {
         hl::QueueOptionsDialog(choice.samples, choice.fullScreen, choice.vsync);
         for (int answer : answers) hl::QueueMessageBoxAnswer(answer);
+        return RunScripted(left);
+    }
+
+    // Runs the application with whatever the test scripted.
+    std::vector<std::string> RunScripted(const Counts& left = {}) {
         RunApplication();
+        EXPECT_EQ(hl::LiveObjects(), left) << "left alive by the run";
         return hl::CallLog();
+    }
+
+    // Each time the program looks at its messages, tries `look` until it
+    // answers that it could look.
+    void LookWhenReady(std::function<bool()> look) {
+        look_ = [this, look] {
+            if (!look()) hl::QueueAction(look_);
+        };
+        hl::QueueAction(look_);
+    }
+
+    // Calls `look` the first time the program looks at its messages with a
+    // main window made: right after the first CreateWindowExA.
+    void AtFirstLookAtTheWindow(std::function<void()> look) {
+        LookWhenReady([look] {
+            if (FrameworkState.window == nullptr) return false;
+            look();
+            return true;
+        });
+    }
+
+    // Fills `look` while the message box showing `text` is up.
+    void LookAtTheBox(const std::string& text, BoxLook* look) {
+        LookWhenReady([text, look] {
+            HWND box = GetForegroundWindow();
+            HWND shown = box != nullptr ? GetDlgItem(box, kMessageTextId) : nullptr;
+            if (shown == nullptr || TextOf(shown) != text) return false;
+            look->seen = true;
+            look->title = TextOf(box);
+            for (int answer : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+                if (GetDlgItem(box, answer) != nullptr) look->answers.push_back(answer);
+            return true;
+        });
     }
 
     // Records, during frame `frame`, what the main window looks like.
@@ -132,6 +204,9 @@ protected:
             if (f == frame) capture();
         };
     }
+
+private:
+    std::function<void()> look_;
 };
 
 }  // namespace
@@ -166,6 +241,67 @@ TEST_F(Shell, NoAntiAliasingMakesOneVisibleWindowCentredOnTheDesktop) {
     EXPECT_EQ(view.client.bottom - view.client.top, 600);
     EXPECT_EQ(FrameworkState.errorText, nullptr);
     EXPECT_EQ(hl::ShownBoxes().size(), 1u);  // the dialog only
+    // The demo's resources go while they still have their context.
+    EXPECT_TRUE(app.releasedWithContextCurrent);
+    EXPECT_TRUE(app.releasedWithWindow);
+}
+
+TEST_F(Shell, TheWindowHasTheModesStylesFromItsCreationAndAnAntiAliasingPassStartsHidden) {
+    struct Case {
+        const char* name;
+        Choice choice;
+        DWORD style, exStyle;  // the first window's, as it was made
+        bool firstVisible;
+    } cases[] = {
+        {"windowed", kWindowed, kWindowedStyle, WS_EX_APPWINDOW, true},
+        {"full screen", kFullScreenDefaults, WS_POPUP, WS_EX_TOPMOST, true},
+        {"windowed, anti-aliased", kWindowedX4, kWindowedStyle, WS_EX_APPWINDOW, false},
+        // Hidden, so nothing has activated it yet: top-most from its creation.
+        {"full screen, anti-aliased", kFullScreenX4, WS_POPUP, WS_EX_TOPMOST, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        LONG firstStyle = 0, firstExStyle = 0, style = 0, exStyle = 0;
+        hl::NativeView first, running;
+        AtFirstLookAtTheWindow([&] {
+            firstStyle = GetWindowLongA(FrameworkState.window, GWL_STYLE);
+            firstExStyle = GetWindowLongA(FrameworkState.window, GWL_EXSTYLE);
+            first = hl::NativeWindowState(FrameworkState.window);
+        });
+        CaptureOnFrame(1, [&] {
+            style = GetWindowLongA(FrameworkState.window, GWL_STYLE);
+            exStyle = GetWindowLongA(FrameworkState.window, GWL_EXSTYLE);
+            running = hl::NativeWindowState(FrameworkState.window);
+        });
+        Run(c.choice);
+        ASSERT_EQ(app.updates, 3);
+        EXPECT_EQ((DWORD)firstStyle, c.style | (c.firstVisible ? WS_VISIBLE : 0));
+        EXPECT_EQ((DWORD)firstExStyle, c.exStyle);
+        EXPECT_EQ(first.visible, c.firstVisible);
+        EXPECT_EQ(first.topmost, c.choice.fullScreen);
+        EXPECT_EQ((DWORD)style, c.style | WS_VISIBLE);
+        EXPECT_EQ((DWORD)exStyle, c.exStyle);
+        EXPECT_TRUE(running.visible);
+        EXPECT_EQ(running.topmost, c.choice.fullScreen);
+    }
+}
+
+TEST_F(Shell, TheSwapIntervalFollowsTheVSyncBox) {
+    for (bool vsync : {true, false}) {
+        SCOPED_TRACE(vsync ? "VSync" : "no VSync");
+        StartOver();
+        hl::SetSwapControlAvailable(true);
+        int interval = -1;
+        CaptureOnFrame(1, [&] {
+            auto get = GetEntryPoint<PFNWGLGETSWAPINTERVALEXTPROC>("wglGetSwapIntervalEXT");
+            if (get != nullptr) interval = get();
+        });
+        std::vector<std::string> log = Run(Choice{0, false, vsync});
+        ASSERT_EQ(app.updates, 3);
+        EXPECT_EQ(interval, vsync ? 1 : 0);
+        EXPECT_EQ(Count(log, "wglSwapIntervalEXT"), 1);
+    }
 }
 
 TEST_F(Shell, AntiAliasingWithTheArbEntryPointRebuildsTheWindowOnce) {
@@ -210,22 +346,50 @@ TEST_F(Shell, SampleCountsComeDownUntilTheDriverHasAFormat) {
         const char* name;
         Choice choice;
         std::vector<int> driverSamples;
+        int tries;  // of wglChoosePixelFormatARB: 8, 6, 4, 2 from x8; 2 and 0 from x2
         uint32_t finalCount;
         int32_t arb;
     } cases[] = {
-        {"x8 on a 4-sample driver", kWindowedX8, {0, 4}, 4, 1},
-        {"x2 on a driver without multisampling", kWindowedX2, {0}, 0, 0},
+        {"x8 on a 4-sample driver", kWindowedX8, {0, 4}, 3, 4, 1},
+        {"x8 on a driver without multisampling", kWindowedX8, {0}, 4, 2, 0},
+        {"x6 on a driver without multisampling", Choice{6, false, true}, {0}, 3, 2, 0},
+        {"x4 on a driver without multisampling", kWindowedX4, {0}, 2, 2, 0},
+        {"x2 on a driver without multisampling", kWindowedX2, {0}, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartOver();
         hl::SetGLSampleCounts(c.driverSamples);
-        Run(c.choice);
+        std::vector<std::string> log = Run(c.choice);
         EXPECT_EQ(app.updates, 3);
+        EXPECT_EQ(Count(log, "wglChoosePixelFormatARB"), c.tries);
         EXPECT_EQ(FrameworkState.multisample, 1);
         EXPECT_EQ(FrameworkState.sampleCount, c.finalCount);
         EXPECT_EQ(FrameworkState.useArbPixelFormat, c.arb);
         EXPECT_EQ(MultisampleEnabled(), c.arb == 1);
+    }
+}
+
+TEST_F(Shell, EachFailedPixelFormatChoiceAsksForTheNextDepth) {
+    struct Case {
+        int failedChoices;
+        uint8_t depthAskedLast;
+        bool runs;
+    } cases[] = {
+        {0, 24, true},   // 24 taken
+        {1, 32, true},   // 24 refused
+        {2, 16, true},   // 24 and 32 refused
+        {3, 16, false},  // nothing at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failedChoices);
+        StartOver();
+        for (int nth = 1; nth <= c.failedChoices; ++nth) hl::FailNthCall("ChoosePixelFormat", nth);
+        std::vector<std::string> log = Run(kWindowed, {IDOK}, c.runs ? Counts{} : Counts{.gdiObjects = 1});
+        EXPECT_EQ(app.updates, c.runs ? 3 : 0);
+        EXPECT_EQ(Count(log, "ChoosePixelFormat"), std::min(c.failedChoices + 1, 3));
+        EXPECT_EQ(pixelFormatDescriptor.cDepthBits, c.depthAskedLast);
+        EXPECT_STREQ(FrameworkState.errorText, c.runs ? nullptr : "Can't create opengl context");
     }
 }
 
@@ -286,8 +450,13 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
         StartOver();
         hl::SetDialogUnavailable(true);
         hl::QueueMessageBoxAnswer(c.answer);
-        RunApplication();
-        std::vector<std::string> log = hl::CallLog();
+        BoxLook question;
+        LookAtTheBox("Run in fullscreen ?", &question);
+        // Cancel returns before the teardown, so the class's brush stays.
+        std::vector<std::string> log = RunScripted(c.runs ? Counts{} : Counts{.gdiObjects = 1});
+        ASSERT_TRUE(question.seen);
+        EXPECT_EQ(question.title, oglw::test::kCaption);
+        EXPECT_EQ(question.answers, (std::vector<int>{IDCANCEL, IDYES, IDNO}));
         EXPECT_EQ(app.updates, c.runs ? 3 : 0);
         EXPECT_EQ(FrameworkState.fullScreen, c.fullScreen);
         EXPECT_EQ(FrameworkState.vsync, 1);
@@ -299,10 +468,34 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
     }
 }
 
+TEST_F(Shell, TheOptionsDialogComesUpAtItsSizeCentredInTheWorkArea) {
+    hl::SetWorkArea(RECT{0, 100, 1024, 768});  // a panel along the top
+    RECT frame{}, client{};
+    std::string title;
+    DWORD style = 0;
+    LookWhenReady([&] {
+        HWND dialog = GetForegroundWindow();
+        if (dialog == nullptr) return false;
+        GetWindowRect(dialog, &frame);
+        GetClientRect(dialog, &client);
+        title = TextOf(dialog);
+        style = (DWORD)GetWindowLongA(dialog, GWL_STYLE);
+        return true;
+    });
+    Run(kWindowed);
+    EXPECT_EQ(title, oglw::test::kCaption);
+    // A caption with the close box, which ends the run as Escape does.
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), (DWORD)(WS_CAPTION | WS_SYSMENU));
+    EXPECT_NEAR((frame.left + frame.right) / 2, 512, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, (100 + 768) / 2, 1);
+    // 200 x 103 pixels, less what dialog units cannot express (a pixel here).
+    EXPECT_NEAR(client.right, 200, 1);
+    EXPECT_NEAR(client.bottom, 103, 1);
+}
+
 TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
     hl::QueueDialogKeys({VK_ESCAPE});
-    RunApplication();
-    std::vector<std::string> log = hl::CallLog();
+    std::vector<std::string> log = RunScripted(Counts{.gdiObjects = 1});
     EXPECT_EQ(app.inits, 0);
     EXPECT_EQ(Count(log, kMainWindow), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);
@@ -314,6 +507,8 @@ TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
 // ---------------------------------------------------------------------------
 
 TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
+    // What each leaves for the process's end: the class's brush, which only
+    // the teardown deletes. Everything the failing pass made is undone.
     struct Case {
         const char* call;
         const char* text;
@@ -329,12 +524,15 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
         SCOPED_TRACE(c.call);
         StartOver();
         hl::FailNthCall(c.call, 1);
-        std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
+        BoxLook errorBox;
+        LookAtTheBox(c.text, &errorBox);
+        std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK}, Counts{.gdiObjects = 1});
         ASSERT_NE(FrameworkState.errorText, nullptr);
         EXPECT_STREQ(FrameworkState.errorText, c.text);
         EXPECT_EQ(app.inits, 0);
-        ASSERT_FALSE(hl::ShownBoxes().empty());
-        EXPECT_EQ(hl::ShownBoxes().back().text, c.text);
+        ASSERT_TRUE(errorBox.seen);
+        EXPECT_EQ(errorBox.title, oglw::test::kCaption);
+        EXPECT_EQ(errorBox.answers, std::vector<int>{IDOK});
         int box = Find(log, "MessageBoxA");
         ASSERT_GE(box, 0);
         int destroyed = Find(log, "DestroyWindow", std::max(0, Find(log, kMainWindow)));
@@ -346,8 +544,7 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
 TEST_F(Shell, AFailedClassRegistrationShowsItsBoxAtOnce) {
     hl::FailNthCall("RegisterClassExA", 1);
     hl::QueueMessageBoxAnswer(IDOK);
-    RunApplication();
-    std::vector<std::string> log = hl::CallLog();
+    std::vector<std::string> log = RunScripted(Counts{.gdiObjects = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't create window class");
     EXPECT_EQ(Count(log, "DialogBoxIndirectParamA"), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 1);
@@ -355,7 +552,7 @@ TEST_F(Shell, AFailedClassRegistrationShowsItsBoxAtOnce) {
 
 TEST_F(Shell, FullScreenWithoutAnEightHundredBySixHundredModeFailsAndKeepsTheWindow) {
     hl::SetDisplayModes({{1024, 768, 32, 60}});
-    std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK});
+    std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK}, Counts{.gdiObjects = 1, .windows = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't change screen resolution");
     EXPECT_EQ(app.inits, 0);
     int destroyed = Find(log, "DestroyWindow", Find(log, kMainWindow));
@@ -370,6 +567,7 @@ TEST_F(Shell, AFailingDemoInitTearsDownBeforeTheBoxShowsTheLastText) {
     std::vector<std::string> log = Run(kWindowed, {IDOK});
     EXPECT_EQ(app.updates, 0);
     EXPECT_EQ(app.releases, 1);
+    EXPECT_TRUE(app.releasedWithContextCurrent);
     ASSERT_FALSE(hl::ShownBoxes().empty());
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't create font");
     int box = Find(log, "MessageBoxA");
@@ -380,7 +578,9 @@ TEST_F(Shell, AFailingDemoInitTearsDownBeforeTheBoxShowsTheLastText) {
 
 TEST_F(Shell, MissingDirectInputStopsBeforeTheLoopWithoutTeardown) {
     hl::FailNthCall("DirectInput8Create", 1);
-    std::vector<std::string> log = Run(kWindowed, {IDOK});
+    // The window, its context and the class's brush stay until the process ends.
+    std::vector<std::string> log =
+        Run(kWindowed, {IDOK}, Counts{.gdiObjects = 1, .windows = 1, .renderingContexts = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't open direct input");
     EXPECT_EQ(app.updates, 0);
     EXPECT_EQ(app.releases, 0);
@@ -409,31 +609,76 @@ TEST_F(Shell, TheCloseBoxQuitsAndTearsDownWithoutABox) {
     std::vector<std::string> log = Run(kWindowed);
     EXPECT_EQ(app.updates, 2);
     EXPECT_EQ(app.releases, 1);
+    // The close only posted the quit: the teardown found the window and its
+    // context as they were, and destroyed the window itself.
+    EXPECT_TRUE(app.releasedWithWindow);
+    EXPECT_TRUE(app.releasedWithContextCurrent);
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);
     EXPECT_EQ(FrameworkState.errorText, nullptr);
     EXPECT_EQ(FrameworkState.window, nullptr);
 }
 
+// A frame reads the devices, updates with what they had, draws and shows
+// what it drew: the input given during one frame is there in the next, and
+// each frame is one swap.
+TEST_F(Shell, EachFrameReadsTheDevicesBeforeItsUpdateAndShowsWhatItDrew) {
+    struct Seen {
+        int32_t mouseX;
+        uint32_t keyA;
+        int swaps;
+    };
+    std::vector<Seen> seen;
+    app.onFrame = [&](int frame) {
+        seen.push_back({mouseState.deltaX, KeyDown(DIK_A), hl::NativeWindowState(FrameworkState.window).swaps});
+        if (frame == 1) {
+            hl::MoveMouse(5, 0);
+            hl::PressKey(DIK_A);
+        }
+    };
+    Run(kWindowed);
+    ASSERT_EQ(seen.size(), 3u);
+    const Seen expected[] = {{0, 0, 0}, {5, 0x80, 1}, {0, 0x80, 2}};
+    for (size_t frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame + 1);
+        EXPECT_EQ(seen[frame].mouseX, expected[frame].mouseX);
+        EXPECT_EQ(seen[frame].keyA, expected[frame].keyA);
+        EXPECT_EQ(seen[frame].swaps, expected[frame].swaps);
+    }
+    EXPECT_EQ(app.renders, 3);
+}
+
 TEST_F(Shell, MinimisingPausesTheFramesAndTheFirstFrameAfterCoversThePause) {
     int32_t activeWhileMinimised = -1;
     int framesWhileMinimised = -1;
+    std::function<void()> lookWhileMinimised;
+    int looksWhileMinimised = 0;
     app.framesToRun = 4;
     app.onFrame = [&](int frame) {
         if (frame != 2) return;
         HWND window = FrameworkState.window;
         hl::Minimize(window);
-        hl::QueueAction([&] {
+        // Several looks at the messages while minimised: no frame between them.
+        lookWhileMinimised = [&, window] {
             activeWhileMinimised = FrameworkState.active;
-            framesWhileMinimised = app.updates;
+            framesWhileMinimised = std::max(framesWhileMinimised, app.updates);
+            if (++looksWhileMinimised < 5) {
+                hl::QueueAction(lookWhileMinimised);
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        });
-        hl::Restore(window);
+            hl::Restore(window);
+        };
+        hl::QueueAction(lookWhileMinimised);
     };
     Run(kWindowed);
+    EXPECT_EQ(looksWhileMinimised, 5);
     EXPECT_EQ(activeWhileMinimised, 0);
     EXPECT_EQ(framesWhileMinimised, 2);
     ASSERT_EQ(app.updates, 4);
     EXPECT_GE(app.deltas[2], 0.25f);
+    // Each delta counts from the frame before, the first from the timer's
+    // start: seconds, however slow the machine, never the time since boot.
+    for (float delta : app.deltas) EXPECT_LT(delta, 60.0f);
 }
 
 TEST_F(Shell, FullScreenLeavesTheModeWhenDeactivatedAndRetakesItOnReturn) {
@@ -465,6 +710,18 @@ TEST_F(Shell, FullScreenLeavesTheModeWhenDeactivatedAndRetakesItOnReturn) {
     EXPECT_EQ(backView.client.bottom - backView.client.top, 600);
     // The teardown gave the desktop its mode back.
     EXPECT_EQ(hl::DisplayedMode().width, 1024u);
+}
+
+// The mode asked for names its refresh: of two at the size, the one at 60 Hz.
+TEST_F(Shell, FullScreenTakes800By600AtSixtyHertz) {
+    hl::SetDisplayModes({{800, 600, 32, 75}, {800, 600, 32, 60}, {1024, 768, 32, 60}});
+    oglw::plat::DisplayMode shown{};
+    CaptureOnFrame(1, [&] { shown = hl::DisplayedMode(); });
+    Run(kFullScreenDefaults);
+    ASSERT_EQ(app.updates, 3);
+    EXPECT_EQ(shown.width, 800u);
+    EXPECT_EQ(shown.height, 600u);
+    EXPECT_EQ(shown.refreshHz, 60u);
 }
 
 TEST_F(Shell, WindowedFocusLossKeepsTheFramesRunning) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/dialog_keys.h"
+#include "support/dialog_look.h"
 #include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
@@ -18,15 +19,6 @@ namespace {
 std::string DialogApp() {
     return BinaryDir() + "/tests/dialog/dialog_app";
 }
-
-// Ink: the black of text and check marks (edges are grey, the face light).
-bool Ink(uint32_t p) {
-    return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90;
-}
-
-struct Box {
-    int left, top, right, bottom;  // client coordinates
-};
 
 class DialogOnWayland : public ::testing::Test {
 public:
@@ -46,12 +38,7 @@ public:
         return shot.has_value();
     }
     uint32_t At(int cx, int cy) const { return shot->At(client.x + cx, client.y + cy); }
-    bool HasInk(const Box& b) const {
-        for (int cy = b.top; cy < b.bottom; ++cy)
-            for (int cx = b.left; cx < b.right; ++cx)
-                if (Ink(At(cx, cy))) return true;
-        return false;
-    }
+    bool HasInk(const Box& b) const { return shot && oglw::test::HasInk(*shot, client.x, client.y, b); }
     void Keys(const std::vector<std::string>& keys) { sway.Keys(keys); }
     std::string Finish() {
         EXPECT_EQ(program->Wait(10s), std::optional<int>(0)) << program->Diagnostics();
@@ -64,17 +51,6 @@ public:
     std::optional<Screenshot> shot;
 };
 
-// The controls' texts, each inside its own rectangle, and the check marks.
-const Box kLabel{10, 13, 90, 28};
-const Box kComboText{92, 12, 160, 28};
-const Box kFullScreenText{107, 38, 190, 52};
-const Box kVsyncText{107, 55, 190, 69};
-const Box kFullScreenMark{91, 38, 103, 51};
-const Box kVsyncMark{91, 55, 103, 68};
-const Box kOkText{46, 80, 113, 95};
-const Box kCancelText{125, 80, 192, 95};
-const Box kEmpty{10, 34, 85, 70};
-
 TEST_F(DialogOnWayland, ShowsItsControlsCentredAndAnswersTheKeyboard) {
     Start(DialogApp());
     EXPECT_EQ(client.title, kCaption);
@@ -86,8 +62,7 @@ TEST_F(DialogOnWayland, ShowsItsControlsCentredAndAnswersTheKeyboard) {
     EXPECT_NEAR(client.y + client.height / 2, 384, 16);
     EXPECT_TRUE(client.focused);
 
-    for (const Box& b :
-         {kLabel, kComboText, kFullScreenText, kVsyncText, kFullScreenMark, kVsyncMark, kOkText, kCancelText}) {
+    for (const Box& b : kControlInk) {
         SCOPED_TRACE(::testing::Message() << "box at " << b.left << ", " << b.top);
         EXPECT_TRUE(HasInk(b));
     }

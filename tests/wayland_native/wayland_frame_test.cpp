@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "support/dialog_look.h"  // Ink
 #include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
@@ -15,9 +16,6 @@ namespace {
 
 bool Caption(uint32_t p) {
     return Near(p, 0xBF, 0xCD, 0xDB, 6) || Near(p, 0x00, 0x78, 0xD7, 6);  // inactive or active
-}
-bool Ink(uint32_t p) {
-    return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90;
 }
 bool Face(uint32_t p) {
     return Near(p, 0xF0, 0xF0, 0xF0, 4);

@@ -10,6 +10,7 @@
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
+#include "support/dialog_look.h"
 #include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
@@ -119,24 +120,19 @@ TEST(PointerOnWayland, TheOptionsDialogTakesClicks) {
     std::optional<Screenshot> shot;
     auto at = [&](int cx, int cy) { return shot->At(v->x + cx, v->y + cy); };
     auto shoot = [&] { return (shot = d.sway.TakeScreenshot()).has_value(); };
-    auto ink = [&](int left, int top, int right, int bottom) {
-        for (int cy = top; cy < bottom; ++cy)
-            for (int cx = left; cx < right; ++cx)
-                if (Red(at(cx, cy)) < 90 && Green(at(cx, cy)) < 90 && Blue(at(cx, cy)) < 90) return true;
-        return false;
-    };
+    auto ink = [&](const Box& box) { return HasInk(*shot, v->x, v->y, box); };
     auto click = [&](int cx, int cy) { return d.pointer->MoveTo(v->x + cx, v->y + cy) && d.pointer->Click("left"); };
-    ASSERT_TRUE(WaitUntil([&] { return shoot() && Near(at(5, 5), 0xF0, 0xF0, 0xF0) && ink(91, 38, 103, 51); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return shoot() && Near(at(5, 5), 0xF0, 0xF0, 0xF0) && ink(kFullScreenMark); }, 10s));
 
     // Full Screen's mark goes; VSync's goes and comes back.
     // (Clicked on their texts: the arrow, drawn into the screenshots, lies
     // right of and below the point.)
     ASSERT_TRUE(click(150, 44));
-    EXPECT_TRUE(WaitUntil([&] { return shoot() && !ink(91, 38, 103, 51); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return shoot() && !ink(kFullScreenMark); }, 5s));
     ASSERT_TRUE(click(140, 61));
-    EXPECT_TRUE(WaitUntil([&] { return shoot() && !ink(91, 55, 103, 68); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return shoot() && !ink(kVsyncMark); }, 5s));
     ASSERT_TRUE(click(140, 61));
-    EXPECT_TRUE(WaitUntil([&] { return shoot() && ink(91, 55, 103, 68); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return shoot() && ink(kVsyncMark); }, 5s));
 
     // The field opens the list, past the dialog's bottom edge.
     const int column = 175, below = v->height + 8;
