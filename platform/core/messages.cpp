@@ -137,6 +137,11 @@ uint64_t BackendPolls() {
     return Queue().backendPolls;
 }
 
+void EndMessageRound() {
+    QueueState& q = Queue();
+    if (q.depth == 0) q.roundPolled = false;
+}
+
 void SetScreenSaverAllowed(bool allowed) {
     Queue().screenSaverAllowed = allowed;
 }
@@ -215,13 +220,16 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
 }  // namespace
 
 // The display system is looked at once per round of a program's pump: the
-// calls that return messages one after another, up to the one that finds
-// none. Only the round's first call polls the backend; the program takes
+// calls that return messages one after another, each dispatched before the
+// next. Only the round's first call polls the backend; the program takes
 // what that brought (and what its procedures post meanwhile) without another
-// read of the display connection, and the call that finds nothing ends the
-// round. A frame loop that takes every message before each frame so reads
-// the connection once a frame, however many messages there were; what
-// arrives meanwhile waits for the next round, as it waits for the next frame.
+// read of the display connection. The call that finds no message ends the
+// round, and so does any other platform call the program makes itself
+// (creating a window, say: what the display system answers to it is looked
+// for at the next PeekMessageA). A frame loop that takes every message
+// before each frame so reads the connection once a frame, however many
+// messages there were; what arrives meanwhile waits for the next round, as
+// it waits for the next frame.
 BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
     if (!msg) return FALSE;
     QueueState& q = Queue();
