@@ -9,7 +9,11 @@
 #
 # Both programs run as built, under the frame counter (LD_PRELOAD), which
 # counts their buffer swaps over a fixed time after a warm-up and ends them.
-# paddleball's options dialog is answered with keys.
+# paddleball's options dialog is answered with keys. The bare program makes
+# its textures as the framework does (--mipmaps: linear filtering with
+# driver-generated mipmaps, whose shaders llvmpipe compiles at start-up), so
+# that the start-up times compare like with like; both draw them with the
+# nearest filtering each quad sets, so the frames are alike either way.
 #
 #   bench/frame_rate.sh [BUILD_DIR]        (default build/default)
 #
@@ -135,8 +139,8 @@ run() {
         OGLW_BENCH_FRAMES="${frames:-0}" "${extra_env[@]}")
     local enter_ns=""
     if [ "$which" = bare ]; then
-        local args=()
-        [ "$mode" = full ] && args=(--fullscreen)
+        local args=(--mipmaps)
+        [ "$mode" = full ] && args+=(--fullscreen)
         (cd "$demo_dir" && exec "$@" "${env[@]}" ./bare_glx "${args[@]}" ${OGLW_BENCH_BARE_ARGS:-}) >/dev/null 2>&1 &
         program=$!
     else
@@ -200,7 +204,7 @@ echo "Frame rate of paddleball against a bare Xlib + GLX program drawing the sam
 echo "(Xvfb + Mesa $(basename "$(readlink -f /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so 2>/dev/null || echo ?)"), 800 x 600, vsync off;" \
     "$rounds interleaved rounds of ${seconds} s after ${warmup} s of warm-up)"
 
-declare -A ratios fps_bare fps_demo cpu_bare cpu_demo startup_demo startup_bare config
+declare -A ratios fast_ratios fps_bare fps_demo cpu_bare cpu_demo startup_demo startup_bare config
 pair=0
 for round in $(seq 1 "$rounds"); do
     for mode in windowed full; do
@@ -217,6 +221,9 @@ for round in $(seq 1 "$rounds"); do
             continue
         fi
         ratios[$mode]+="$(awk -v p="$p" -v b="$b" 'BEGIN { printf "%.4f", p / b }') "
+        fast=$(awk -v p="$(field frame_us_p10 "${line[paddleball]}")" -v b="$(field frame_us_p10 "${line[bare]}")" \
+            'BEGIN { printf "%.4f", (p > 0 ? b / p : 0) }')
+        fast_ratios[$mode]+="$fast "
         fps_bare[$mode]+="$b "
         fps_demo[$mode]+="$p "
         cpu_bare[$mode]+="$(cpu_per_frame "${line[bare]}") "
@@ -229,8 +236,8 @@ for round in $(seq 1 "$rounds"); do
         startup_bare[$mode]+="$(((first - loaded) / 1000)) "
         config[bare.$mode]=$(sed -n 's/.*\(config=.*\) enter_ns.*/\1/p' <<<"${line[bare]}")
         config[paddleball.$mode]=$(sed -n 's/.*\(config=.*\) enter_ns.*/\1/p' <<<"${line[paddleball]}")
-        printf '  round %d, %-8s  bare %8.1f fps  paddleball %8.1f fps  ratio %.3f\n' "$round" "$mode" "$b" "$p" \
-            "$(awk -v p="$p" -v b="$b" 'BEGIN { print p / b }')"
+        printf '  round %d, %-8s  bare %8.1f fps  paddleball %8.1f fps  ratio %.3f  fastest tenth %.3f\n' "$round" \
+            "$mode" "$b" "$p" "$(awk -v p="$p" -v b="$b" 'BEGIN { print p / b }')" "$fast"
     done
 done
 
@@ -247,6 +254,15 @@ for mode in windowed full; do
     [ "$mode" = full ] && label="full screen"
     printf '%-12s %10s %14s   %s (%s - %s)\n' "$label" "$bm" "$pm" "$rm" "$rlo" "$rhi"
 done
+echo "The fastest tenth of the frames, whose times another process's work disturbs"
+echo "least: bare frame time / paddleball frame time, median (min - max)"
+for mode in windowed full; do
+    # shellcheck disable=SC2086
+    read -r rm rlo rhi <<<"$(stats ${fast_ratios[$mode]:-})"
+    label=$mode
+    [ "$mode" = full ] && label="full screen"
+    printf '%-12s %s (%s - %s)\n' "$label" "$rm" "$rlo" "$rhi"
+done
 echo "CPU per frame, median us (the program's threads and the X server's):"
 for mode in windowed full; do
     # shellcheck disable=SC2086
@@ -260,7 +276,8 @@ done
 
 echo
 echo "Start-up, median ms: paddleball from the dialog's Enter to its first frame;"
-echo "the bare program from its start (libraries loaded) to its first frame"
+echo "the bare program from its start (libraries loaded) to its first frame, its"
+echo "textures made as the framework makes them"
 for mode in windowed full; do
     # shellcheck disable=SC2086
     read -r dm dlo dhi <<<"$(stats ${startup_demo[$mode]:-})"
@@ -283,28 +300,33 @@ done
 count_instructions() {
     [ "$instruction_frames" -gt 0 ] 2>/dev/null && command -v valgrind >/dev/null || return 0
     echo
-    echo "Instructions per frame over $instruction_frames frames, windowed (callgrind; Mesa rendering on the"
+    echo "Instructions per frame over $instruction_frames frames (callgrind; Mesa rendering on the"
     echo "program's thread, LP_NUM_THREADS=0)"
-    local which line out dump counts=()
+    local mode which line out dump counts label
     extra_env=(LP_NUM_THREADS=0)
     dialog_wait=1200
     frames=$instruction_frames
-    for which in bare paddleball; do
-        out="$work/callgrind.$which"
-        line=$(run "$which" windowed valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$out.%p")
-        dump=$(grep -l "Client Request: frames" "$out".* 2>/dev/null | head -n1)
-        if [ -z "$line" ] || [ -z "$dump" ]; then
-            counts+=("")
-            continue
-        fi
-        counts+=("$(awk -v n="$instruction_frames" '/^summary:/ { printf "%.0f", $2 / n; exit }' "$dump")")
+    for mode in windowed full; do
+        counts=()
+        for which in bare paddleball; do
+            out="$work/callgrind.$mode.$which"
+            line=$(run "$which" "$mode" valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$out.%p")
+            dump=$(grep -l "Client Request: frames" "$out".* 2>/dev/null | head -n1)
+            if [ -z "$line" ] || [ -z "$dump" ]; then
+                counts+=("")
+                continue
+            fi
+            counts+=("$(awk -v n="$instruction_frames" '/^summary:/ { printf "%.0f", $2 / n; exit }' "$dump")")
+        done
+        label=$mode
+        [ "$mode" = full ] && label="full screen"
+        awk -v l="$label" -v b="${counts[0]}" -v p="${counts[1]}" 'BEGIN {
+            if (b == "" || p == "") { printf "  %-12s (a run failed)\n", l; exit }
+            printf "  %-12s bare %d, paddleball %d, paddleball / bare %.4f\n", l, b, p, p / b }'
     done
     frames=0
     extra_env=()
     dialog_wait=300
-    awk -v b="${counts[0]}" -v p="${counts[1]}" 'BEGIN {
-        if (b == "" || p == "") { print "  (a run failed)"; exit }
-        printf "  bare %d, paddleball %d, paddleball / bare %.4f\n", b, p, p / b }'
 }
 count_instructions
 

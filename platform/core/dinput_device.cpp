@@ -36,9 +36,14 @@ LONG Saturate(int64_t value) {
         std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
-// Raw events arrive from the backend's event handling; DirectInput takes
-// what is pending whenever the program looks at a device.
-void PumpRawInput() {
+// Raw events arrive with the backend's other events: a program that pumps
+// its messages has them handled there, once per frame, before it reads its
+// devices. A device looks at the raw input itself (on acquiring, and on a
+// read when the program has handled no events since the device last
+// looked), so a program that reads its devices without pumping messages
+// still gets its input, and one that pumps them costs the display
+// connection nothing more.
+void TakeRawInput() {
     if (auto poll = Backend().poll_raw_input) poll();
 }
 
@@ -51,7 +56,7 @@ std::vector<SystemDevice*>& LiveDevices() {
 
 class SystemDevice final : public Unknown<IDirectInputDevice8A, kDeviceIid> {
 public:
-    explicit SystemDevice(InputDevice kind) : kind_(kind) { LiveDevices().push_back(this); }
+    explicit SystemDevice(InputDevice kind) : kind_(kind), lookedAt_(BackendPolls()) { LiveDevices().push_back(this); }
     ~SystemDevice() { std::erase(LiveDevices(), this); }
     SystemDevice(const SystemDevice&) = delete;
     SystemDevice& operator=(const SystemDevice&) = delete;
@@ -65,7 +70,7 @@ public:
         if (dataSize_ == 0) return DIERR_INVALIDPARAM;
         // Input that was pending before this call happened while the device
         // was not acquired; it is taken and dropped first.
-        PumpRawInput();
+        LookAtRawInput(true);
         Refresh();
         if (acquired_) return S_FALSE;
         lost_ = false;
@@ -92,7 +97,7 @@ public:
         HRESULT queued;
         if (TakeQueuedResult(kind_, DeviceCall::GetDeviceState, &queued)) return queued;
         if (data == nullptr || (dataSize_ != 0 && size != dataSize_)) return DIERR_INVALIDPARAM;
-        PumpRawInput();
+        LookAtRawInput(false);
         Refresh();
         if (lost_) {
             lost_ = false;
@@ -146,7 +151,8 @@ public:
         if (EnterCall("IDirectInputDevice8A::Poll")) return DIERR_GENERIC;
         HRESULT queued;
         if (TakeQueuedResult(kind_, DeviceCall::Poll, &queued)) return queued;
-        PumpRawInput();
+        // The keyboard and mouse report by themselves: there is nothing to
+        // fetch, only the acquisition to check.
         Refresh();
         if (lost_) return DIERR_INPUTLOST;
         if (!acquired_) return DIERR_NOTACQUIRED;
@@ -176,6 +182,14 @@ public:
     }
 
 private:
+    // Takes the raw input pending in the backend; unless `always`, only when
+    // the program has handled no events since this device last looked, as
+    // those held the raw input too.
+    void LookAtRawInput(bool always) {
+        if (always || lookedAt_ == BackendPolls()) TakeRawInput();
+        lookedAt_ = BackendPolls();
+    }
+
     bool InForeground() const {
         if (!foreground_) return true;
         return IsWindow(window_) && GetForegroundWindow() == window_;
@@ -202,6 +216,7 @@ private:
     bool acquired_ = false;
     uint64_t acquiredAt_ = 0;  // ActivationChanges() when acquired
     bool lost_ = false;
+    uint64_t lookedAt_;  // BackendPolls() when this device last looked at the raw input
     BYTE keys_[kKeyCount] = {};
     BYTE buttons_[kButtonCount] = {};
     int64_t dx_ = 0, dy_ = 0, dz_ = 0;  // wide, so no sum of raw movement overflows

@@ -18,6 +18,8 @@ struct QueueState {
     int depth = 0;  // window procedures and destroy calls running
     std::vector<std::unique_ptr<WindowObject>> retired;
     unsigned nativeEvents = 0;
+    uint64_t backendPolls = 0;
+    bool roundPolled = false;  // the backend was polled in this round of PeekMessageA calls
     bool screenSaverAllowed = false;
     POINT lastPointer{};
 };
@@ -73,7 +75,9 @@ bool HasMessage() {
 }
 
 void PollBackend() {
-    if (Backend().poll_events) Backend().poll_events();
+    if (!Backend().poll_events) return;
+    Backend().poll_events();
+    ++Queue().backendPolls;
 }
 
 // WM_GETTEXT's copy: as much as fits, NUL-terminated.
@@ -119,6 +123,7 @@ void EmptyMessageQueue() {
     q.quitPending = false;
     q.quitCode = 0;
     q.screenSaverAllowed = false;
+    q.roundPolled = false;
 }
 
 void NoteNativeEvent() {
@@ -126,6 +131,15 @@ void NoteNativeEvent() {
 }
 unsigned NativeEventCount() {
     return Queue().nativeEvents;
+}
+
+uint64_t BackendPolls() {
+    return Queue().backendPolls;
+}
+
+void EndMessageRound() {
+    QueueState& q = Queue();
+    if (q.depth == 0) q.roundPolled = false;
 }
 
 void SetScreenSaverAllowed(bool allowed) {
@@ -175,21 +189,21 @@ void PaintNow(HWND window) {
 
 using namespace oglw::plat;
 
-BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
-    if (!msg) return FALSE;
-    PollBackend();
+namespace {
+
+// The message PeekMessageA takes from the queue, if any.
+bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
     QueueState& q = Queue();
-    const bool remove = removeMsg & PM_REMOVE;
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!InFilter(it->hwnd, window) || !InRange(it->message, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) q.posted.erase(it);
-        return TRUE;
+        return true;
     }
     if (q.quitPending && InRange(WM_QUIT, filterMin, filterMax)) {
         *msg = MakeMessage(nullptr, WM_QUIT, WPARAM(q.quitCode), 0);
         if (remove) q.quitPending = false;
-        return TRUE;
+        return true;
     }
     if (InRange(WM_PAINT, filterMin, filterMax)) {
         if (HWND h = PaintCandidate(window)) {
@@ -197,9 +211,34 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
             // Taking the message validates the window, so a procedure that
             // does not paint is not asked again and again.
             if (remove) FindWindowObject(h)->needsPaint = false;
-            return TRUE;
+            return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+// The display system is looked at once per round of a program's pump: the
+// calls that return messages one after another, each dispatched before the
+// next. Only the round's first call polls the backend; the program takes
+// what that brought (and what its procedures post meanwhile) without another
+// read of the display connection. The call that finds no message ends the
+// round, and so does any other platform call the program makes itself
+// (creating a window, say: what the display system answers to it is looked
+// for at the next PeekMessageA). A frame loop that takes every message
+// before each frame so reads the connection once a frame, however many
+// messages there were; what arrives meanwhile waits for the next round, as
+// it waits for the next frame.
+BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    if (!msg) return FALSE;
+    QueueState& q = Queue();
+    if (!q.roundPolled) {
+        PollBackend();
+        q.roundPolled = true;
+    }
+    if (TakeMessage(msg, window, filterMin, filterMax, removeMsg & PM_REMOVE)) return TRUE;
+    q.roundPolled = false;
     return FALSE;
 }
 
@@ -253,6 +292,8 @@ BOOL WINAPI WaitMessage(void) {
     const unsigned seen = NativeEventCount();
     for (;;) {
         PollBackend();
+        // The poll that ends the wait opens the program's next round.
+        Queue().roundPolled = true;
         if (HasMessage() || NativeEventCount() != seen) return TRUE;
         if (!Backend().wait_events) {
             // A backend that cannot block: come back after a short rest

@@ -138,11 +138,12 @@ bool Meets(const GLConfig& c, const std::vector<Wanted>& wanted) {
     return true;
 }
 
-// Best first: accelerated, then the fewest samples, colour, depth and
-// stencil bits that meet the request, so the closest fit comes first.
+// Best first: accelerated, then the fewest samples, colour, alpha, depth
+// and stencil bits that meet the request, so the closest fit comes first.
 bool Better(const GLConfig& a, const GLConfig& b) {
     const auto key = [](const GLConfig& c) {
-        return std::array<int, 6>{!c.accelerated, c.samples, c.colorBits, c.depthBits, c.stencilBits, c.accumBits};
+        return std::array<int, 7>{!c.accelerated, c.samples,     c.colorBits, c.alphaBits,
+                                  c.depthBits,    c.stencilBits, c.accumBits};
     };
     return key(a) < key(b);
 }

@@ -7,6 +7,7 @@
 
 #include "shared/failure_trace.h"
 #include "test_control.h"
+#include "window.h"
 
 namespace oglw::plat {
 namespace {
@@ -32,6 +33,7 @@ TraceState& State() {
 }  // namespace
 
 bool EnterCall(const char* name) {
+    EndMessageRound();
     TraceState& s = State();
     if (s.logging) s.log.emplace_back(name);
     auto it = s.faults.find(name);

@@ -12,7 +12,8 @@
 
 namespace oglw::plat {
 
-// Logs the call; true when this call is to fail.
+// Logs the call; true when this call is to fail. A call the program makes
+// outside its window procedures also ends its round of PeekMessageA calls.
 bool EnterCall(const char* name);
 // Appends a detail line to the log ("ShowCursor 0", "WM_SIZE 1"); no failure.
 void LogDetail(const std::string& line);

@@ -110,6 +110,13 @@ void ActivateWindow(HWND window, bool fromBackend);
 // that saw it change since it was acquired has lost the foreground, even if
 // its window is in front again by now.
 uint64_t ActivationChanges();
+// How many times the backend has handled its pending events so far
+// (PeekMessageA and WaitMessage poll it), raw input among them.
+uint64_t BackendPolls();
+// The program made a platform call of its own (not one of a window
+// procedure's): the round of PeekMessageA calls it was taking ends, and the
+// next PeekMessageA looks at the display system again.
+void EndMessageRound();
 // Moves the keyboard focus, sending WM_KILLFOCUS and WM_SETFOCUS.
 void MoveFocus(HWND window);
 

@@ -2,6 +2,7 @@
 // events are the script's queued user actions, and whose GL is real Mesa
 // rendering through EGL.
 #include <algorithm>
+#include <iterator>
 
 #include "state.h"
 
@@ -119,17 +120,33 @@ void SetCursorVisible(bool visible) {
     Screen().cursorVisible = visible;
 }
 
-// Runs the user actions queued so far; the ones queued meanwhile wait for
-// the next poll.
+// Raw input queued so far, taken out of turn: the other actions stay queued.
+void PollRawInput() {
+    ActionQueue& q = Actions();
+    std::deque<Action> due;
+    {
+        std::lock_guard lock(q.mutex);
+        auto raw =
+            std::stable_partition(q.actions.begin(), q.actions.end(), [](const Action& a) { return !a.rawInput; });
+        std::move(raw, q.actions.end(), std::back_inserter(due));
+        q.actions.erase(raw, q.actions.end());
+    }
+    for (Action& action : due) action.run();
+}
+
+// Runs the user actions queued so far, in order. The ones queued meanwhile
+// wait for the next poll, except raw input: this poll takes that too, as a
+// poll of a display connection takes what the connection holds.
 void PollEvents() {
     ActionQueue& q = Actions();
-    std::deque<std::function<void()>> due;
+    std::deque<Action> due;
     {
         std::lock_guard lock(q.mutex);
         due.swap(q.actions);
         q.woken = false;
     }
-    for (auto& action : due) action();
+    for (Action& action : due) action.run();
+    PollRawInput();
 }
 
 void WaitEvents() {
@@ -147,9 +164,6 @@ void WakeEvents() {
     }
     q.arrived.notify_all();
 }
-
-// Raw input reaches DirectInput straight from the input script.
-void PollRawInput() {}
 
 int GLConfigs(GLConfig* configs, int capacity) {
     return EglConfigs(configs, capacity);
@@ -230,6 +244,15 @@ Desktop& Screen() {
 ActionQueue& Actions() {
     static ActionQueue queue;
     return queue;
+}
+
+void QueueUserAction(Action action) {
+    ActionQueue& q = Actions();
+    {
+        std::lock_guard lock(q.mutex);
+        q.actions.push_back(std::move(action));
+    }
+    q.arrived.notify_all();
 }
 
 void ResetScreen() {

@@ -2,7 +2,10 @@
 // DirectInput, and the user's input through the seam's raw-input events.
 #include <oglw/headless/input_script.h>
 
+#include <functional>
+
 #include "backend.h"
+#include "state.h"
 #include "test_control.h"
 
 namespace oglw::headless {
@@ -15,23 +18,33 @@ void QueueDeviceResult(InputDevice device, DeviceCall call, HRESULT result) {
     plat::testctl::QueueDeviceResult(device, call, result);
 }
 
+namespace {
+
+// Raw input waits for the program to take it, as it waits on a display
+// connection.
+void QueueRawInput(std::function<void()> deliver) {
+    plat::headless::QueueUserAction({std::move(deliver), true});
+}
+
+}  // namespace
+
 void PressKey(int key) {
-    plat::InputRawKey(key, true);
+    QueueRawInput([key] { plat::InputRawKey(key, true); });
 }
 void ReleaseKey(int key) {
-    plat::InputRawKey(key, false);
+    QueueRawInput([key] { plat::InputRawKey(key, false); });
 }
 void MoveMouse(int dx, int dy) {
-    plat::InputRawMotion(dx, dy);
+    QueueRawInput([dx, dy] { plat::InputRawMotion(dx, dy); });
 }
 void TurnWheel(int notches) {
-    plat::InputRawWheel(notches);
+    QueueRawInput([notches] { plat::InputRawWheel(notches); });
 }
 void PressButton(int button) {
-    plat::InputRawButton(button, true);
+    QueueRawInput([button] { plat::InputRawButton(button, true); });
 }
 void ReleaseButton(int button) {
-    plat::InputRawButton(button, false);
+    QueueRawInput([button] { plat::InputRawButton(button, false); });
 }
 
 void ResetInput() {

@@ -4,9 +4,10 @@
 //
 // Input goes through the same raw-input path the X11 backend feeds, so the
 // devices see it exactly as they see a real desktop's: only while acquired
-// and, in foreground mode, while their window is the foreground window.
-// Input given while no device takes it is lost (a key pressed before the
-// first frame is not down in it): in a whole run, press keys once frames run.
+// and, in foreground mode, while their window is the foreground window. Like
+// a display server's, it waits until the program takes it: when it next
+// handles its events (PeekMessageA, or while a modal loop runs) or reads a
+// device with no event handling since its last read.
 #pragma once
 
 #include <oglw/desktop.h>

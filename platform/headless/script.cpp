@@ -13,9 +13,8 @@
 namespace oglw::headless {
 namespace {
 
-using plat::headless::ActionQueue;
-using plat::headless::Actions;
 using plat::headless::Desktop;
+using plat::headless::QueueUserAction;
 using plat::headless::Screen;
 using plat::headless::Toplevel;
 namespace testctl = plat::testctl;
@@ -124,12 +123,7 @@ ObjectCounts LiveObjects() {
 }
 
 void QueueAction(std::function<void()> action) {
-    ActionQueue& q = Actions();
-    {
-        std::lock_guard lock(q.mutex);
-        q.actions.push_back(std::move(action));
-    }
-    q.arrived.notify_all();
+    QueueUserAction({std::move(action)});
 }
 
 void ClickClose(HWND window) {

@@ -53,14 +53,23 @@ struct Desktop {
 Desktop& Screen();
 void ResetScreen();
 
+// One queued user action. Raw device input waits in the queue as a display
+// server holds it until the program takes it: with the other events
+// (poll_events), or on its own, out of turn (poll_raw_input).
+struct Action {
+    std::function<void()> run;
+    bool rawInput = false;
+};
+
 // The queue of user actions, the one part touched from other threads.
 struct ActionQueue {
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<std::function<void()>> actions;
+    std::deque<Action> actions;
     bool woken = false;
 };
 ActionQueue& Actions();
+void QueueUserAction(Action action);
 
 // EGL on Mesa's surfaceless platform.
 bool StartEgl();

@@ -41,7 +41,7 @@ struct NativeContext;
 // One GL framebuffer configuration the backend can give a window.
 struct GLConfig {
     int id = 0;         // backend's own identifier (GLX FBConfig id, EGL config id)
-    int colorBits = 0;  // red + green + blue (+ alpha, as PFD counts it)
+    int colorBits = 0;  // what a pixel takes in the colour buffer: StoredColorBits
     int redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0;
     int depthBits = 0, stencilBits = 0, accumBits = 0;
     int samples = 0;  // 0 when not multisampled
@@ -50,6 +50,18 @@ struct GLConfig {
     bool drawToWindow = true;
     bool accelerated = true;
 };
+
+// The colour bits of a pixel format as Windows' drivers count them
+// (cColorBits, WGL_COLOR_BITS_ARB): the bits a pixel takes in the colour
+// buffer, its channels packed into 8, 16, 32 or 64 bits. RGB 8/8/8 is stored
+// as XRGB8888 and counts 32, as RGBA 8/8/8/8 does; cAlphaBits tells them
+// apart.
+constexpr int StoredColorBits(int red, int green, int blue, int alpha) {
+    const int sum = red + green + blue + alpha;
+    int stored = 8;
+    while (stored < sum) stored *= 2;
+    return stored;
+}
 
 // What the core tells the backend about a top-level window it creates.
 struct WindowDesc {
@@ -129,13 +141,20 @@ struct BackendFunctions {
     void (*set_cursor_visible)(bool visible);  // the ShowCursor counter crossed 0
 
     // -- events ---------------------------------------------------------
-    // Handle every pending native event by calling the input functions
-    // below; returns without blocking.
+    // Handle every pending native event, raw input included, by calling the
+    // input functions below; returns without blocking. A program's frame
+    // loop calls it once a frame, and DirectInput's reads that follow are
+    // served from what it handled: it is the one read of the display
+    // connection a frame needs.
     void (*poll_events)();
     // Block until a native event arrives or `wake_events` is called.
     void (*wait_events)();
     void (*wake_events)();
-    // Handle pending raw input only (DirectInput reads it between frames).
+    // Handle pending raw input only, leaving every other event queued and
+    // running no window procedure. DirectInput calls it when a device is
+    // acquired, and when a device is read with no poll_events since the
+    // device last looked (a program that reads its devices without pumping
+    // messages).
     void (*poll_raw_input)();
 
     // -- OpenGL ---------------------------------------------------------

@@ -135,6 +135,15 @@ void HandleEvent(XEvent& e) {
     DispatchForeignEvent(e);
 }
 
+// Handles the events already read, reading nothing more.
+void HandleQueuedEvents(Display* d) {
+    while (XEventsQueued(d, QueuedAlready) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        HandleEvent(e);
+    }
+}
+
 Bool RawPredicate(Display*, XEvent* e, XPointer) {
     return IsRawEvent(*e) ? True : False;
 }
@@ -150,13 +159,16 @@ void DrainWakePipe() {
 void PollEvents() {
     Display* d = Conn().display;
     if (!d || Conn().lost) return;
-    while (XPending(d)) {
-        XEvent e;
-        XNextEvent(d, &e);
-        HandleEvent(e);
-    }
+    // First what earlier reads left queued (a buffer swap's replies bring
+    // events with them), then one read of the connection, which sends every
+    // request made so far, the handlers' included, before it reads. So a
+    // frame reads the connection once, whether anything came or not; what
+    // arrives while the events of that read are handled waits for the next
+    // poll, and the requests their handlers make go with the next request
+    // that waits for a reply, or the next flush.
+    HandleQueuedEvents(d);
+    if (XPending(d)) HandleQueuedEvents(d);
     CheckScreenSaver(true);
-    XFlush(d);
 }
 
 void WaitEvents() {

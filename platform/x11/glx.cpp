@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "shared/extension_words.h"
@@ -23,29 +24,28 @@ int Attrib(GLXFBConfig config, int attribute) {
     return value;
 }
 
-bool Usable(GLXFBConfig c) {
-    if (!(Attrib(c, GLX_RENDER_TYPE) & GLX_RGBA_BIT)) return false;
-    if (!(Attrib(c, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT)) return false;
-    if (!Attrib(c, GLX_X_RENDERABLE) || !Attrib(c, GLX_VISUAL_ID)) return false;
-    const int type = Attrib(c, GLX_X_VISUAL_TYPE);
-    return type == GLX_TRUE_COLOR || type == GLX_DIRECT_COLOR;
-}
-
-// Asks the server for its configs once per connection.
-void LoadConfigs() {
-    GLState& gl = S().gl;
-    if (gl.all || !Conn().display) return;
-    gl.all = glXGetFBConfigs(Conn().display, Conn().screen, &gl.count);
-    for (int i = 0; i < gl.count; ++i)
-        if (Usable(gl.all[i])) gl.usable.push_back(gl.all[i]);
-}
-
-GLXFBConfig FindConfig(int id) {
-    LoadConfigs();
-    for (GLXFBConfig c : S().gl.usable)
-        if (Attrib(c, GLX_FBCONFIG_ID) == id) return c;
-    return nullptr;
-}
+// The configs a window can take: RGBA, window-capable, with a TrueColor
+// visual. A DirectColor visual's colours pass through a colormap the program
+// would have to fill, which Win32 has no way to ask for; Mesa offers each
+// config on both kinds of visual. Every other property is left open, so
+// that the list holds stereo, single-buffered and slow configs too.
+constexpr int kWindowConfigs[] = {GLX_X_RENDERABLE,
+                                  True,
+                                  GLX_DRAWABLE_TYPE,
+                                  GLX_WINDOW_BIT,
+                                  GLX_RENDER_TYPE,
+                                  GLX_RGBA_BIT,
+                                  GLX_X_VISUAL_TYPE,
+                                  GLX_TRUE_COLOR,
+                                  GLX_DOUBLEBUFFER,
+                                  (int)GLX_DONT_CARE,
+                                  GLX_STEREO,
+                                  (int)GLX_DONT_CARE,
+                                  GLX_CONFIG_CAVEAT,
+                                  (int)GLX_DONT_CARE,
+                                  GLX_TRANSPARENT_TYPE,
+                                  (int)GLX_DONT_CARE,
+                                  None};
 
 // The seam's description of a GLX framebuffer config.
 GLConfig Describe(GLXFBConfig c) {
@@ -55,7 +55,7 @@ GLConfig Describe(GLXFBConfig c) {
     g.greenBits = Attrib(c, GLX_GREEN_SIZE);
     g.blueBits = Attrib(c, GLX_BLUE_SIZE);
     g.alphaBits = Attrib(c, GLX_ALPHA_SIZE);
-    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
+    g.colorBits = StoredColorBits(g.redBits, g.greenBits, g.blueBits, g.alphaBits);
     g.depthBits = Attrib(c, GLX_DEPTH_SIZE);
     g.stencilBits = Attrib(c, GLX_STENCIL_SIZE);
     g.accumBits = Attrib(c, GLX_ACCUM_RED_SIZE) + Attrib(c, GLX_ACCUM_GREEN_SIZE) + Attrib(c, GLX_ACCUM_BLUE_SIZE) +
@@ -66,6 +66,33 @@ GLConfig Describe(GLXFBConfig c) {
     g.drawToWindow = true;
     g.accelerated = Attrib(c, GLX_CONFIG_CAVEAT) != GLX_SLOW_CONFIG;
     return g;
+}
+
+// Asks for the screen's configs and describes the usable ones, once per
+// connection: a server's list does not change while the connection lasts.
+// Every attribute asked of a config costs a search of the whole list in
+// the client library and a process-id check in the GL dispatch library, so
+// the library's own matching sorts out the usable configs (one call) and
+// only those are described. They keep the order of the screen's list,
+// which the pixel formats' numbers and the closest match's ties follow.
+void LoadConfigs() {
+    GLState& gl = S().gl;
+    if (gl.all || !Conn().display) return;
+    gl.all = glXGetFBConfigs(Conn().display, Conn().screen, &gl.count);
+    int count = 0;
+    GLXFBConfig* usable = glXChooseFBConfig(Conn().display, Conn().screen, kWindowConfigs, &count);
+    if (!usable) return;
+    const std::unordered_set<GLXFBConfig> wanted(usable, usable + count);
+    XFree(usable);
+    for (int i = 0; i < gl.count; ++i)
+        if (wanted.count(gl.all[i])) gl.usable.emplace_back(gl.all[i], Describe(gl.all[i]));
+}
+
+GLXFBConfig FindConfig(int id) {
+    LoadConfigs();
+    for (const auto& [fb, described] : S().gl.usable)
+        if (described.id == id) return fb;
+    return nullptr;
 }
 
 // What the screen's GLX offers (not the client library's list, which names
@@ -88,8 +115,9 @@ bool DriverHasEntryPoint(std::string_view name) {
 
 int GLConfigs(GLConfig* configs, int capacity) {
     LoadConfigs();
-    const int n = (int)S().gl.usable.size();
-    for (int i = 0; i < n && i < capacity && configs; ++i) configs[i] = Describe(S().gl.usable[(size_t)i]);
+    const auto& usable = S().gl.usable;
+    const int n = (int)usable.size();
+    for (int i = 0; i < n && i < capacity && configs; ++i) configs[i] = usable[(size_t)i].second;
     return n;
 }
 

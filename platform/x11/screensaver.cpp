@@ -34,9 +34,13 @@ void Timeouts(long* saverMs, long* powerMs) {
     *powerMs = Conn().dpms ? DpmsFirstTimeoutMs(d) : 0;
 }
 
-// Asks the program whether `command` may start; true when it may.
+// Asks the program whether `command` may start; true when it may. What its
+// window procedures asked of the server meanwhile goes out now, not at the
+// next poll.
 bool Ask(WPARAM command) {
-    return InputScreenSaverStarting(command);
+    const bool allowed = InputScreenSaverStarting(command);
+    XFlush(Conn().display);
+    return allowed;
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ struct RawDevice {
 struct GLState {
     GLXFBConfig* all = nullptr;
     int count = 0;
-    std::vector<GLXFBConfig> usable;
+    // The configs a window can take, each described once: a server's list
+    // does not change while the connection lasts.
+    std::vector<std::pair<GLXFBConfig, GLConfig>> usable;
     std::vector<Context*> contexts;
 };
 

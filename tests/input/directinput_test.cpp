@@ -305,6 +305,81 @@ TEST_F(DirectInputDevices, MouseSumsRelativeMovementBetweenReads) {
     EXPECT_EQ(state.rgbButtons[2], 0);
 }
 
+// Raw input waits on the desktop until the program takes it. A program that
+// pumps its messages takes it there, once a frame, and its reads are served
+// from that; one that never pumps has its reads take it.
+TEST_F(DirectInputDevices, ReadsServeWhatTheFramesPumpTookAndTakeItThemselvesWithoutOne) {
+    Ref<IDirectInputDevice8A> mouse, keyboard;
+    mouse.p = Open(GUID_SysMouse, mouseDataFormat);
+    keyboard.p = Open(GUID_SysKeyboard, keyboardDataFormat);
+    ASSERT_NE(mouse.p, nullptr);
+    ASSERT_NE(keyboard.p, nullptr);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    BYTE keys[256];
+
+    // No message pump: every read finds what came before it.
+    for (int read = 0; read < 3; ++read) {
+        MoveMouse(12, 0);
+        PressKey(DIK_SPACE);
+        EXPECT_EQ(ReadMouseState(mouse.p).lX, 12) << read;
+        ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+        EXPECT_EQ(keys[DIK_SPACE], 0x80) << read;
+        ReleaseKey(DIK_SPACE);
+        ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+        EXPECT_EQ(keys[DIK_SPACE], 0) << read;
+    }
+
+    // Frames that pump first: what came before the pump is in that frame's
+    // reads, whole; what comes between the pump and the reads is left on
+    // the desktop for the next frame, not lost.
+    MoveMouse(12, 0);
+    PressKey(DIK_SPACE);
+    Pump();
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 12);
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_SPACE], 0x80);
+
+    Pump();
+    MoveMouse(5, 0);
+    ReleaseKey(DIK_SPACE);
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 0);
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_SPACE], 0x80);
+
+    Pump();
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 5);
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_SPACE], 0);
+}
+
+// A frame's pump looks at the desktop once, however many messages it takes:
+// input that comes while the program takes them waits for the next frame's
+// pump and reaches that frame whole.
+TEST_F(DirectInputDevices, APumpOfManyMessagesLooksAtTheDesktopOnceAndTheNextTakesWhatCameMeanwhile) {
+    Ref<IDirectInputDevice8A> mouse;
+    mouse.p = Open(GUID_SysMouse, mouseDataFormat);
+    ASSERT_NE(mouse.p, nullptr);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    Pump();
+
+    ASSERT_TRUE(PostMessageA(window, WM_USER, 0, 0));
+    ASSERT_TRUE(PostMessageA(window, WM_USER + 1, 0, 0));
+    MoveMouse(5, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER));
+    MoveMouse(7, 0);  // while the program takes the round's messages
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER + 1));
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 5);
+
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 7);
+    EXPECT_EQ(ReadMouseState(mouse.p).lX, 0);
+}
+
 TEST_F(DirectInputDevices, KeyboardKeepsOneByteAKeyWhileAcquired) {
     Ref<IDirectInputDevice8A> keyboard;
     keyboard.p = Open(GUID_SysKeyboard, keyboardDataFormat);

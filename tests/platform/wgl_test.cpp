@@ -151,6 +151,31 @@ TEST_F(PixelFormatTest, ClosestMatchTakesWhatTheDriverHasForStereoAndDepth) {
     EXPECT_EQ(ChoosePixelFormat(dc, &indexed), 0);
 }
 
+// Colour bits count what a pixel takes, as Windows' drivers count them: RGB
+// 8/8/8 in its XRGB8888 storage is 32 bits like RGBA 8/8/8/8, and the alpha
+// bits asked for choose between the two.
+TEST_F(PixelFormatTest, ColourBitsCountThePixelsStorageAndTheAlphaAskedForChooses) {
+    const int count = DescribePixelFormat(dc, 1, 0, nullptr);
+    bool withAlpha = false, withoutAlpha = false;
+    for (int format = 1; format <= count; ++format) {
+        const PIXELFORMATDESCRIPTOR p = Described(format);
+        EXPECT_EQ(p.cColorBits, 32) << format;
+        withAlpha |= p.cAlphaBits == 8;
+        withoutAlpha |= p.cAlphaBits == 0;
+    }
+    ASSERT_TRUE(withAlpha && withoutAlpha);  // Mesa offers both
+
+    for (BYTE alpha : {BYTE(0), BYTE(8)}) {
+        PIXELFORMATDESCRIPTOR want = ShellRequest(24);
+        want.cAlphaBits = alpha;
+        const PIXELFORMATDESCRIPTOR got = Described(ChoosePixelFormat(dc, &want));
+        EXPECT_EQ(got.cColorBits, 32) << int(alpha);
+        EXPECT_EQ(got.cAlphaBits, alpha);
+        EXPECT_EQ(got.cDepthBits, 24) << int(alpha);
+        EXPECT_EQ(got.cStencilBits, 0) << int(alpha);
+    }
+}
+
 TEST_F(PixelFormatTest, DescribeWritesNoMoreThanAskedAndRefusesOutOfRangeFormats) {
     unsigned char bytes[sizeof(PIXELFORMATDESCRIPTOR) + 8];
     std::memset(bytes, 0xEE, sizeof bytes);
@@ -248,6 +273,7 @@ TEST_F(PixelFormatTest, ArbChoiceTreatsSamplesAsAMinimumAndAnswersEmptyWhenNothi
         EXPECT_EQ(ChooseArb(choose, targetDC, row.samples, &format), row.count) << row.samples;
         if (row.count) {
             EXPECT_EQ(Described(format).cDepthBits, 24);
+            EXPECT_EQ(Described(format).cAlphaBits, 0);  // the fewest that meet the request
         }
     }
     ASSERT_EQ(ChooseArb(choose, targetDC, 4, &format), 1u);

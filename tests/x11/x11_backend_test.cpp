@@ -221,6 +221,45 @@ TEST_F(X11Backend, GlConfigsOfferFourSamplesAndAWindowRendersThroughThem) {
     B().destroy_context(context);
 }
 
+// The configs offered are the server's RGBA window configs with a TrueColor
+// visual, each described as the server describes it, in its own order; and
+// the same again when asked again.
+TEST_F(X11Backend, GlConfigsAreTheServersTrueColorWindowConfigsAsItDescribesThem) {
+    std::vector<GLConfig> configs(B().gl_configs(nullptr, 0));
+    ASSERT_EQ(B().gl_configs(configs.data(), (int)configs.size()), (int)configs.size());
+    int count = 0;
+    GLXFBConfig* all = glXGetFBConfigs(view_, DefaultScreen(view_), &count);
+    ASSERT_NE(all, nullptr);
+    auto attrib = [&](GLXFBConfig c, int name) {
+        int value = 0;
+        glXGetFBConfigAttrib(view_, c, name, &value);
+        return value;
+    };
+    std::vector<GLXFBConfig> expected;
+    for (int i = 0; i < count; ++i)
+        if (attrib(all[i], GLX_X_VISUAL_TYPE) == GLX_TRUE_COLOR && (attrib(all[i], GLX_RENDER_TYPE) & GLX_RGBA_BIT) &&
+            (attrib(all[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) && attrib(all[i], GLX_VISUAL_ID))
+            expected.push_back(all[i]);
+    ASSERT_EQ(configs.size(), expected.size());
+    for (size_t i = 0; i < configs.size(); ++i) {
+        const GLConfig& c = configs[i];
+        const GLXFBConfig x = expected[i];
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(c.id, attrib(x, GLX_FBCONFIG_ID));
+        EXPECT_EQ(c.redBits, attrib(x, GLX_RED_SIZE));
+        EXPECT_EQ(c.alphaBits, attrib(x, GLX_ALPHA_SIZE));
+        EXPECT_EQ(c.colorBits, 32);  // 8-8-8 and 8-8-8-8 alike: what a pixel takes
+        EXPECT_EQ(c.depthBits, attrib(x, GLX_DEPTH_SIZE));
+        EXPECT_EQ(c.stencilBits, attrib(x, GLX_STENCIL_SIZE));
+        EXPECT_EQ(c.samples, attrib(x, GLX_SAMPLE_BUFFERS) ? attrib(x, GLX_SAMPLES) : 0);
+        EXPECT_EQ(c.doubleBuffer, attrib(x, GLX_DOUBLEBUFFER) != 0);
+    }
+    XFree(all);
+    std::vector<GLConfig> again(configs.size());
+    B().gl_configs(again.data(), (int)again.size());
+    for (size_t i = 0; i < configs.size(); ++i) EXPECT_EQ(again[i].id, configs[i].id);
+}
+
 TEST_F(X11Backend, XvfbHasNoSwapControl) {
     EXPECT_FALSE(B().swap_control_supported());
     NativeWindow* w = MakeWindow(RECT{0, 0, 64, 64});

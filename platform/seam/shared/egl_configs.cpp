@@ -26,7 +26,7 @@ std::optional<GLConfig> DescribeEglConfig(EGLDisplay display, EGLConfig c, EGLin
     g.alphaBits = attrib(EGL_ALPHA_SIZE);
     if (g.redBits != 8 || g.greenBits != 8 || g.blueBits != 8 || (g.alphaBits != 0 && g.alphaBits != 8))
         return std::nullopt;
-    g.colorBits = g.redBits + g.greenBits + g.blueBits + g.alphaBits;
+    g.colorBits = StoredColorBits(g.redBits, g.greenBits, g.blueBits, g.alphaBits);
     g.depthBits = attrib(EGL_DEPTH_SIZE);
     g.stencilBits = attrib(EGL_STENCIL_SIZE);
     g.samples = attrib(EGL_SAMPLE_BUFFERS) ? attrib(EGL_SAMPLES) : 0;
