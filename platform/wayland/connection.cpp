@@ -117,25 +117,6 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
-bool OpenWakePipe() {
-    if (pipe2(Conn().wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
-    Conn().wakePipe[0] = Conn().wakePipe[1] = -1;
-    return false;
-}
-
-void CloseWakePipe() {
-    for (int& fd : Conn().wakePipe) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-}
-
-void DrainWakePipe() {
-    char buffer[64];
-    while (read(Conn().wakePipe[0], buffer, sizeof(buffer)) > 0) {
-    }
-}
-
 // What went wrong, for the one line the program ends with.
 std::string Failure() {
     wl_display* d = Conn().display;
@@ -199,11 +180,11 @@ bool ReadEvents(int timeoutMs) {
         wl_display_cancel_read(d);
         return false;
     }
-    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {Conn().wakePipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {Conn().wake.ReadEnd(), POLLIN, 0}};
     int ready;
     while ((ready = poll(fds, 2, timeoutMs)) < 0 && errno == EINTR) {
     }
-    if (fds[1].revents & POLLIN) DrainWakePipe();
+    if (fds[1].revents & POLLIN) Conn().wake.Drain();
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) return wl_display_read_events(d) == 0;
     wl_display_cancel_read(d);
     return true;
@@ -217,7 +198,8 @@ bool Init() {
         return false;
     }
     Conn().display = d;
-    if (!OpenWakePipe()) {
+    if (!Conn().wake.Open()) {
+        TraceErrno(errno, "pipe2");
         Terminate();
         return false;
     }
@@ -268,7 +250,7 @@ void Terminate() {
             if (q) wl_event_queue_destroy(q);
         wl_display_disconnect(c.display);
     }
-    CloseWakePipe();
+    c.wake.Close();
     ForgetEmulatedMode();
     c = Connection{};
 }

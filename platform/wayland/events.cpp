@@ -50,10 +50,7 @@ void WaitEvents() {
 }
 
 void WakeEvents() {
-    if (Conn().wakePipe[1] < 0) return;
-    const char byte = 1;
-    // A full pipe already holds a wake-up; nothing is lost by dropping this one.
-    [[maybe_unused]] ssize_t n = write(Conn().wakePipe[1], &byte, 1);
+    Conn().wake.Wake();
 }
 
 void PollRawInput() {

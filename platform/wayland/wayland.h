@@ -21,6 +21,7 @@
 
 #include "backend.h"
 #include "shared/slots.h"
+#include "shared/wake_pipe.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -132,7 +133,7 @@ struct Connection {
     wl_event_queue* inputQueue = nullptr;
     wl_event_queue* frameQueue = nullptr;
     wl_event_queue* readQueue = nullptr;  // never holds events: reading is prepared on it
-    int wakePipe[2] = {-1, -1};
+    WakePipe wake;
     bool lost = false;  // the compositor went away: no further request
 };
 

@@ -203,20 +203,6 @@ bool ServerIsXWayland(Display* d) {
     return found;
 }
 
-bool OpenWakePipe() {
-    if (pipe2(Conn().wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
-    TraceErrno(errno, "pipe2");
-    Conn().wakePipe[0] = Conn().wakePipe[1] = -1;
-    return false;
-}
-
-void CloseWakePipe() {
-    for (int& fd : Conn().wakePipe) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-}
-
 }  // namespace
 
 State& S() {
@@ -287,7 +273,8 @@ bool Init() {
     // itself is left alone.
     struct sigaction pipe {};
     if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
-    if (!OpenWakePipe()) {
+    if (!Conn().wake.Open()) {
+        TraceErrno(errno, "pipe2");
         XCloseDisplay(d);
         return false;
     }
@@ -333,7 +320,7 @@ void Terminate() {
     }
     S().rawDevices.clear();
     S().foreignHandlers.clear();
-    CloseWakePipe();
+    Conn().wake.Close();
     Conn() = Connection{};
 }
 

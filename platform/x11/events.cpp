@@ -148,12 +148,6 @@ Bool RawPredicate(Display*, XEvent* e, XPointer) {
     return IsRawEvent(*e) ? True : False;
 }
 
-void DrainWakePipe() {
-    char buffer[64];
-    while (read(Conn().wakePipe[0], buffer, sizeof(buffer)) > 0) {
-    }
-}
-
 }  // namespace
 
 void PollEvents() {
@@ -178,17 +172,14 @@ void WaitEvents() {
     if (XPending(d)) return;
     // The only reason to wake without an event is the screen-saver check.
     const int timeout = CheckScreenSaver(false);
-    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {Conn().wakePipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {Conn().wake.ReadEnd(), POLLIN, 0}};
     while (poll(fds, 2, timeout) < 0 && errno == EINTR) {
     }
-    if (fds[1].revents & POLLIN) DrainWakePipe();
+    if (fds[1].revents & POLLIN) Conn().wake.Drain();
 }
 
 void WakeEvents() {
-    if (Conn().wakePipe[1] < 0) return;
-    const char byte = 1;
-    // A full pipe already holds a wake-up; nothing is lost by dropping this one.
-    [[maybe_unused]] ssize_t n = write(Conn().wakePipe[1], &byte, 1);
+    Conn().wake.Wake();
 }
 
 void PollRawInput() {

@@ -20,6 +20,7 @@
 #include "backend.h"
 #include "modes.h"
 #include "shared/slots.h"
+#include "shared/wake_pipe.h"
 
 namespace oglw::plat::x11 {
 
@@ -68,7 +69,7 @@ struct Connection {
     int randrEventBase = 0;
     bool screenSaverExt = false;
     bool dpms = false;
-    int wakePipe[2] = {-1, -1};
+    WakePipe wake;
     bool lost = false;  // the server went away: no further X call
     // The server is XWayland: the compositor hands it the mouse only while
     // the pointer is over one of its windows (windows.cpp confines it).
