@@ -2,6 +2,8 @@
 // bringing the paddle to a known place with the mouse.
 #include "support/demo_view.h"
 
+#include <cstdlib>
+
 namespace oglw::test {
 
 bool IsBackground(uint32_t p) {
@@ -40,6 +42,18 @@ bool StartPaddleAt(int start, const std::function<bool(int dx)>& move, const std
         kEventCeiling);
     return reading && move(-2000) && WaitUntil([&] { return paddle() == 0; }, kEventCeiling) && move(start) &&
            WaitUntil([&] { return paddle() == start; }, kEventCeiling);
+}
+
+std::string FollowSteps(PaddlePosition& game, std::initializer_list<int> steps, const std::function<bool(int dx)>& move,
+                        const std::function<int()>& paddle, int tolerance) {
+    for (int step : steps) {
+        game.Move(step);
+        if (!move(step)) return "step " + std::to_string(step) + ": the motion could not be sent";
+        if (!WaitUntil([&] { return std::abs(paddle() - game.Paddle()) <= tolerance; }, kEventCeiling))
+            return "step " + std::to_string(step) + ": paddle at " + std::to_string(paddle()) + ", not " +
+                   std::to_string(game.Paddle());
+    }
+    return "";
 }
 
 }  // namespace oglw::test

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include "support/x11_harness.h"
 
@@ -35,5 +37,11 @@ struct PaddlePosition {
 // right. `move` sends relative motion; `paddle` reads the paddle's left
 // edge, negative when it finds none.
 bool StartPaddleAt(int start, const std::function<bool(int dx)>& move, const std::function<int()>& paddle);
+
+// Moves by each of `steps` in turn and waits until the paddle is where
+// `game` puts it, to within `tolerance` pixels (a scaled screen rounds).
+// Empty when it followed every step; else what went wrong, and at which step.
+std::string FollowSteps(PaddlePosition& game, std::initializer_list<int> steps, const std::function<bool(int dx)>& move,
+                        const std::function<int()>& paddle, int tolerance = 0);
 
 }  // namespace oglw::test

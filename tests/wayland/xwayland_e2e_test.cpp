@@ -179,12 +179,7 @@ TEST(XWayland, ThePaddleFollowsRelativeMotionAndEscapeEndsTheGameEveryTime) {
         auto paddle = [&] { return PaddleIn(desktop, *g); };
         PaddlePosition game{100};
         ASSERT_TRUE(StartPaddleAt(game.position, move, paddle)) << app->Stdout() << app->Stderr();
-        for (int step : {60, 60, -90, 45, -30}) {
-            game.Move(step);
-            ASSERT_TRUE(move(step));
-            ASSERT_TRUE(WaitUntil([&] { return paddle() == game.Paddle(); }, 10s))
-                << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
-        }
+        ASSERT_EQ(FollowSteps(game, {60, 60, -90, 45, -30}, move, paddle), "");
 
         desktop.sway.HoldKey("Escape", 300ms);
         EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
@@ -272,12 +267,7 @@ TEST(XWayland, TheGameHoldsThePointerWhileInFrontSoMotionPastItsEdgeStillCounts)
     ASSERT_TRUE(WaitForFocus(display, FindWindow(display, kCaption), 10s));
     ASSERT_TRUE(desktop.pointer->Move(g->x + 400 - (1024 - 101), 0));
     ASSERT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
-    for (int step : {60, 60, -90, 45, -30, 300, 200, 100, -150}) {
-        game.Move(step);
-        ASSERT_TRUE(move(step));
-        ASSERT_TRUE(WaitUntil([&] { return paddle() == game.Paddle(); }, 10s))
-            << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
-    }
+    ASSERT_EQ(FollowSteps(game, {60, 60, -90, 45, -30, 300, 200, 100, -150}, move, paddle), "");
 
     desktop.sway.HoldKey("Escape", 300ms);
     EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();

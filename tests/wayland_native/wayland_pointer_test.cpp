@@ -99,13 +99,8 @@ TEST(PointerOnWayland, ThePaddleFollowsEveryRelativeMotionAlsoPastTheWindowsEdge
         // Windowed, +200 takes the pointer to the right edge after 54 counts
         // and holds it there for the other 146 and the +100; -150 comes back
         // inside.
-        for (int step : {60, 60, -90, 45, -30, 300, 200, 100, -150}) {
-            game.Move(step);
-            ASSERT_TRUE(move(step));
-            // Scaled, the paddle's edge is found to within a pixel of the output.
-            EXPECT_TRUE(WaitUntil([&] { return std::abs(paddle() - game.Paddle()) <= (fullscreen ? 1 : 0); }, 10s))
-                << "step " << step << ": paddle at " << paddle() << ", not " << game.Paddle();
-        }
+        // Scaled, the paddle's edge is found to within a pixel of the output.
+        EXPECT_EQ(FollowSteps(game, {60, 60, -90, 45, -30, 300, 200, 100, -150}, move, paddle, fullscreen ? 1 : 0), "");
         EXPECT_EQ(d.HoldEscapeUntilEnd(), std::optional<int>(0)) << d.Diagnostics();
     }
 }
