@@ -1,10 +1,12 @@
 // Wine prefixes for the Windows builds' programs, one per test program.
 #include "support/wine.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -40,9 +42,41 @@ std::vector<std::string> WithWineEnvironment(const std::vector<std::string>& arg
     return out;
 }
 
+// The processes that run in this program's prefix: each carries the
+// prefix in its environment (Wine's own services, winedevice.exe among them,
+// inherit it from the wine that started the server).
+std::vector<pid_t> PrefixProcesses() {
+    const std::string wanted = "WINEPREFIX=" + PrefixPath();
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environ, variable, '\0'))
+            if (variable == wanted) {
+                found.push_back((pid_t)std::stol(name));
+                break;
+            }
+    }
+    return found;
+}
+
+// Ends the prefix's server and every process in the prefix. The server
+// kills its clients, but a service it was starting as it went (Wine starts
+// them detached, so they die with no process group of ours) can stay,
+// waiting for a server that is gone: those are killed here.
 void StopServer(const std::string& display) {
     RunCommand(WithWineEnvironment({"wineserver", "-k"}), display, 30s);
     RunCommand(WithWineEnvironment({"wineserver", "-w"}), display, 30s);
+    WaitUntil(
+        [] {
+            const std::vector<pid_t> left = PrefixProcesses();
+            for (pid_t pid : left) kill(pid, SIGKILL);
+            return left.empty();
+        },
+        30s);
 }
 
 void RemovePrefix() {
