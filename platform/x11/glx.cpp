@@ -29,23 +29,19 @@ int Attrib(GLXFBConfig config, int attribute) {
 // would have to fill, which Win32 has no way to ask for; Mesa offers each
 // config on both kinds of visual. Every other property is left open, so
 // that the list holds stereo, single-buffered and slow configs too.
-constexpr int kWindowConfigs[] = {GLX_X_RENDERABLE,
-                                  True,
-                                  GLX_DRAWABLE_TYPE,
-                                  GLX_WINDOW_BIT,
-                                  GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,
-                                  GLX_X_VISUAL_TYPE,
-                                  GLX_TRUE_COLOR,
-                                  GLX_DOUBLEBUFFER,
-                                  (int)GLX_DONT_CARE,
-                                  GLX_STEREO,
-                                  (int)GLX_DONT_CARE,
-                                  GLX_CONFIG_CAVEAT,
-                                  (int)GLX_DONT_CARE,
-                                  GLX_TRANSPARENT_TYPE,
-                                  (int)GLX_DONT_CARE,
-                                  None};
+// clang-format off
+constexpr int kWindowConfigs[] = {
+    GLX_X_RENDERABLE,     True,
+    GLX_DRAWABLE_TYPE,    GLX_WINDOW_BIT,
+    GLX_RENDER_TYPE,      GLX_RGBA_BIT,
+    GLX_X_VISUAL_TYPE,    GLX_TRUE_COLOR,
+    GLX_DOUBLEBUFFER,     (int)GLX_DONT_CARE,
+    GLX_STEREO,           (int)GLX_DONT_CARE,
+    GLX_CONFIG_CAVEAT,    (int)GLX_DONT_CARE,
+    GLX_TRANSPARENT_TYPE, (int)GLX_DONT_CARE,
+    None,
+};
+// clang-format on
 
 // The seam's description of a GLX framebuffer config.
 GLConfig Describe(GLXFBConfig c) {
