@@ -54,10 +54,6 @@ constexpr EntryFamily kFamilies[] = {
     {"glCheckFramebufferStatus", "EXT", "GL_EXT_framebuffer_object"},
 };
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 }  // namespace
 
 bool ContextOffersEntryPoint(std::string_view name) {
@@ -66,7 +62,7 @@ bool ContextOffersEntryPoint(std::string_view name) {
     const char* extensions = (const char*)glGetString(GL_EXTENSIONS);
     if (!extensions) return false;  // no current context to ask
     for (const auto& f : kFamilies)
-        if (name.substr(0, std::strlen(f.prefix)) == f.prefix && EndsWith(name, f.suffix))
+        if (name.substr(0, std::strlen(f.prefix)) == f.prefix && name.ends_with(f.suffix))
             return HasWord(extensions, f.extension);
     return std::string_view(extensions).find("GL_" + std::string(suffix) + "_") != std::string_view::npos;
 }

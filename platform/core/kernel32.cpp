@@ -274,9 +274,10 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
         const ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + total, bytesToWrite - total);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            SetLastError(ErrorFromErrno(errno));
-            // A write of no bytes leaves errno as it was.
-            TraceErrno(n < 0 ? errno : ENOSPC, "WriteFile");
+            // A write of no bytes leaves errno as it was: the disk is full.
+            const int error = n < 0 ? errno : ENOSPC;
+            SetLastError(ErrorFromErrno(error));
+            TraceErrno(error, "WriteFile");
             if (bytesWritten) *bytesWritten = total;
             return FALSE;
         }

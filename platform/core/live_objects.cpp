@@ -13,9 +13,24 @@ bool IsScreenDC(const Object& object) {
            static_cast<const DeviceContextObject&>(object).window == nullptr;
 }
 
+// The files and GDI objects: what a program gives back by their handles,
+// and what a fresh desktop takes back from a test that did not.
+bool ReleasedByProgram(const Object& object) {
+    switch (object.kind) {
+        case ObjectKind::File:
+        case ObjectKind::Brush:
+        case ObjectKind::Font:
+            return true;
+        case ObjectKind::DeviceContext:
+            return IsScreenDC(object);
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-testctl::ObjectCounts testctl::LiveObjects() {
+ObjectCounts testctl::LiveObjects() {
     ObjectCounts counts;
     for (const Object* object : RegisteredObjects()) {
         switch (object->kind) {
@@ -46,9 +61,7 @@ testctl::ObjectCounts testctl::LiveObjects() {
 
 void testctl::ResetHandles() {
     for (Object* object : RegisteredObjects()) {
-        const bool taken = object->kind == ObjectKind::File || object->kind == ObjectKind::Brush ||
-                           object->kind == ObjectKind::Font || IsScreenDC(*object);
-        if (!taken) continue;
+        if (!ReleasedByProgram(*object)) continue;
         UnregisterObject(object);
         delete object;
     }

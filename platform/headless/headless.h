@@ -83,14 +83,7 @@ std::vector<std::string> CallLog();
 // Open files, GDI objects (brushes, fonts, screen device contexts),
 // windows, rendering contexts and DirectInput objects not yet given back:
 // all zero once a program that released everything has ended.
-struct ObjectCounts {
-    int kernelHandles = 0;       // files not closed with CloseHandle
-    int gdiObjects = 0;          // brushes and fonts not deleted, screen device contexts not released
-    int windows = 0;             // windows not destroyed, controls and boxes included
-    int renderingContexts = 0;   // not deleted with wglDeleteContext
-    int directInputObjects = 0;  // DirectInput and its devices, until their last Release
-    bool operator==(const ObjectCounts&) const = default;
-};
+using plat::ObjectCounts;
 ObjectCounts LiveObjects();
 
 // -- the user -------------------------------------------------------------

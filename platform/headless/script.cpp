@@ -114,12 +114,7 @@ std::vector<std::string> CallLog() {
 }
 
 ObjectCounts LiveObjects() {
-    const testctl::ObjectCounts live = testctl::LiveObjects();
-    return {.kernelHandles = live.kernelHandles,
-            .gdiObjects = live.gdiObjects,
-            .windows = live.windows,
-            .renderingContexts = live.renderingContexts,
-            .directInputObjects = live.directInputObjects};
+    return testctl::LiveObjects();
 }
 
 void QueueAction(std::function<void()> action) {

@@ -39,14 +39,6 @@ void ResetHandles();
 // -- what is still alive ------------------------------------------------------
 // What the layer has handed out and not yet had back, counted in its handle
 // table: what a program must release before it ends.
-struct ObjectCounts {
-    int kernelHandles = 0;       // files not closed with CloseHandle
-    int gdiObjects = 0;          // brushes and fonts not deleted, screen device contexts not released
-    int windows = 0;             // windows not destroyed, controls and boxes included
-    int renderingContexts = 0;   // not deleted with wglDeleteContext
-    int directInputObjects = 0;  // DirectInput and its devices, until their last Release
-    bool operator==(const ObjectCounts&) const = default;
-};
 ObjectCounts LiveObjects();
 
 // -- faults and the call log ------------------------------------------------

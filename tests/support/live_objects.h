@@ -6,9 +6,10 @@
 
 #include <oglw/headless/headless.h>
 
-namespace oglw::headless {
+namespace oglw::plat {
 
+// Found by the printer through the record's own namespace.
 // "{files 0, GDI 1, windows 0, contexts 0, DirectInput 0}".
 void PrintTo(const ObjectCounts& counts, std::ostream* out);
 
-}  // namespace oglw::headless
+}  // namespace oglw::plat
