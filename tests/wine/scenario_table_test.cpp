@@ -37,18 +37,24 @@ struct Scenario {
     bool withBall;                  // Ball1.bmp is in the folder (paddle_small.bmp always is)
     std::vector<std::string> keys;  // typed once the dialog takes the keys
     bool walkFocus;                 // before them, Tab once round the dialog, watching the focus
+    const char* outcome;            // what ours on X11 must show: the table's anchor
 };
+
+constexpr const char* kGame = "game, Escape ends it";
+constexpr const char* kBox = "message box, Enter closes it";
+constexpr const char* kEnded = "ended";
 
 const std::vector<Scenario>& Scenarios() {
     static const std::vector<Scenario> table = {
-        {"Enter on an 800 x 600 screen", "800x600x24", true, OptionsDialogKeyNames(0, true, true), false},
-        {"Space at once", "800x600x24", true, {"space"}, false},
-        {"Tab round the dialog, then windowed", "1024x768x24", true, OptionsDialogKeyNames(0, false, true), true},
-        {"Windowed with x4", "1024x768x24", true, OptionsDialogKeyNames(4, false, true), false},
-        {"Enter on a 1024 x 768 screen", "1024x768x24", true, OptionsDialogKeyNames(0, true, true), false},
-        {"Tab, Enter", "1024x768x24", true, {"Tab", "Return"}, false},
-        {"Escape", "1024x768x24", true, {"Escape"}, false},
-        {"Windowed without Ball1.bmp", "1024x768x24", false, OptionsDialogKeyNames(0, false, true), false},
+        {"Enter on an 800 x 600 screen", "800x600x24", true, OptionsDialogKeyNames(0, true, true), false, kGame},
+        {"Space at once", "800x600x24", true, {"space"}, false, kGame},
+        {"Tab round the dialog, then windowed", "1024x768x24", true, OptionsDialogKeyNames(0, false, true), true,
+         kGame},
+        {"Windowed with x4", "1024x768x24", true, OptionsDialogKeyNames(4, false, true), false, kGame},
+        {"Enter on a 1024 x 768 screen", "1024x768x24", true, OptionsDialogKeyNames(0, true, true), false, kBox},
+        {"Tab, Enter", "1024x768x24", true, {"Tab", "Return"}, false, kEnded},
+        {"Escape", "1024x768x24", true, {"Escape"}, false, kEnded},
+        {"Windowed without Ball1.bmp", "1024x768x24", false, OptionsDialogKeyNames(0, false, true), false, kBox},
     };
     return table;
 }
@@ -347,7 +353,7 @@ Seen Play(const Scenario& s, Desktop& desktop) {
     std::string outcome = "nothing";
     WaitUntil(
         [&] {
-            if (!app.Running()) return (outcome = "ended"), true;
+            if (!app.Running()) return (outcome = kEnded), true;
             for (const auto& [id, g] : desktop.Windows()) {
                 if (id == dialog || !settled(id, g)) continue;
                 // A full-screen window that gave up the screen is left 1 x 1.
@@ -355,13 +361,13 @@ Seen Play(const Scenario& s, Desktop& desktop) {
                 if (g.width < 400 && g.height < 200) {
                     seen["message box"] = Geometry(g);
                     if (desktop.Focus(id)) desktop.Keys({"Return"});
-                    return (outcome = "message box, Enter closes it"), true;
+                    return (outcome = kBox), true;
                 }
                 if (IsGameWindow(g) && LookAtTheGame(desktop, g, &seen)) {
                     seen["game window"] = Geometry(g);
                     desktop.Focus(id);
                     desktop.HoldEscape();
-                    return (outcome = "game, Escape ends it"), true;
+                    return (outcome = kGame), true;
                 }
             }
             return false;
@@ -395,7 +401,7 @@ const Seen& PlayedOn(Side side, size_t index, const WindowsBuild* build = nullpt
     auto found = played[side].find(index);
     if (found != played[side].end()) return found->second;
     const Scenario& s = Scenarios()[index];
-    const std::string ourDemo = BinaryDir() + "/demo";
+    const std::string ourDemo = DemoDir();
     Seen seen;
     if (side == kWayland) {
         WaylandDesktop desktop(s.screen, FolderFor(s, ourDemo, "wayland"));
@@ -447,7 +453,7 @@ const KnownDifference kKnownOnWayland[] = {
     {nullptr, "game window", "800 x 600 at (115, 106)", "800 x 600 at (112, 84)", kPlaced},  // windowed
     {nullptr, "message box", "199 x 91 at (412, 348)", "199 x 91 at (412, 338)", kPlaced},   // Can't load texture file
     {kFullScreen1024, "message box", "252 x 91 at (386, 348)", "-", kEmulated},  // Can't change screen resolution
-    {kFullScreen1024, "outcome", "message box, Enter closes it", "game, Escape ends it", kEmulated},
+    {kFullScreen1024, "outcome", kBox, kGame, kEmulated},
     {kFullScreen1024, "game window", "-", "1024 x 768 at (0, 0)", kEmulated},
     {kFullScreen1024, "field colour", "-", "(51, 64, 76)", kEmulated},
     // Read at the field's points of the frame scaled by 1.28.
@@ -490,6 +496,9 @@ void ExpectTheSame(Side side, const KnownDifference (&known)[N], const WindowsBu
         const Scenario& s = Scenarios()[i];
         SCOPED_TRACE(s.name);
         const Seen& ours = PlayedOn(kOursOnX11, i);
+        // Agreement alone would pass two sides that both failed.
+        ASSERT_EQ(Cell(ours, "outcome"), s.outcome);
+        ASSERT_EQ(Cell(ours, "exit code"), "0");
         const Seen& theirs = PlayedOn(side, i, build);
         for (const std::string& q : Quantities(i)) {
             const std::string a = Cell(ours, q), b = Cell(theirs, q);
