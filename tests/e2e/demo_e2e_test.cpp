@@ -35,10 +35,6 @@ void PrintTo(const Side& side, std::ostream* out) {
     *out << side.name;
 }
 
-std::string DemoDir() {
-    return BinaryDir() + "/demo";
-}
-
 class Paddleball : public ::testing::TestWithParam<Side> {
 protected:
     // The program in `directory` on a fresh X server of `screen`, once its

@@ -2,6 +2,7 @@
 // what it was told. A display lost ends the program as the core's does.
 #include "support/seam_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,15 @@ std::vector<SeamEvent>& SeamEvents() {
 }
 void ClearSeamEvents() {
     SeamEvents().clear();
+}
+bool HasSeamEvent(SeamEvent::Kind kind) {
+    return std::any_of(SeamEvents().begin(), SeamEvents().end(), [&](const SeamEvent& e) { return e.kind == kind; });
+}
+std::vector<SeamEvent> SeamEventsOf(SeamEvent::Kind kind) {
+    std::vector<SeamEvent> out;
+    for (const SeamEvent& e : SeamEvents())
+        if (e.kind == kind) out.push_back(e);
+    return out;
 }
 void SetScreenSaverAnswer(bool allow) {
     saverAnswer = allow;

@@ -34,6 +34,9 @@ struct SeamEvent {
 
 std::vector<SeamEvent>& SeamEvents();
 void ClearSeamEvents();
+// Whether an event of `kind` was recorded, and those recorded, in order.
+bool HasSeamEvent(SeamEvent::Kind kind);
+std::vector<SeamEvent> SeamEventsOf(SeamEvent::Kind kind);
 // The answer InputScreenSaverStarting gives.
 void SetScreenSaverAnswer(bool allow);
 

@@ -222,7 +222,7 @@ CommandResult Sway::Run(const std::vector<std::string>& argv, std::chrono::milli
 }
 
 bool Sway::Command(const std::string& command) const {
-    return Run({"swaymsg", command}, 10s).status == 0;
+    return Run({"swaymsg", command}, kEventCeiling).status == 0;
 }
 
 std::vector<View> Sway::Views() const {
@@ -232,7 +232,7 @@ std::vector<View> Sway::Views() const {
         R"([.id, .pid, .rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width, .window_rect.height, )"
         R"((.focused|tostring), (.fullscreen_mode|tostring), (.inhibit_idle|tostring), (.visible|tostring), .name])"
         R"( | @tsv)";
-    CommandResult r = Run({"sh", "-c", std::string("swaymsg -r -t get_tree | jq -r '") + filter + "'"}, 10s);
+    CommandResult r = Run({"sh", "-c", std::string("swaymsg -r -t get_tree | jq -r '") + filter + "'"}, kEventCeiling);
     std::vector<View> views;
     std::istringstream lines(r.out);
     std::string line;
@@ -291,13 +291,14 @@ std::optional<View> Sway::WaitForView(pid_t pid, const std::function<bool(const 
 
 std::string Sway::OutputMode() const {
     CommandResult r =
-        Run({"sh", "-c", "swaymsg -r -t get_outputs | jq -r '.[0].current_mode | \"\\(.width)x\\(.height)\"'"}, 10s);
+        Run({"sh", "-c", "swaymsg -r -t get_outputs | jq -r '.[0].current_mode | \"\\(.width)x\\(.height)\"'"},
+            kEventCeiling);
     return r.out.substr(0, r.out.find('\n'));
 }
 
 std::optional<Screenshot> Sway::TakeScreenshot() const {
     const std::string path = TempPath("shot.ppm");
-    CommandResult r = Run({"grim", "-t", "ppm", path}, 20s);
+    CommandResult r = Run({"grim", "-t", "ppm", path}, kEventCeiling);
     std::string data = ReadWholeFile(path);
     unlink(path.c_str());
     if (r.status != 0) return std::nullopt;
@@ -355,7 +356,7 @@ Weston::Weston(int width, int height) {
     ok_ =
         weston_->ok() &&
         WaitUntil([&] { return !weston_->Running() || !FirstMatch(runtimeDir_ + "/" + socketName_ + ".lock").empty(); },
-                  20s) &&
+                  kStartCeiling) &&
         weston_->Running();
 }
 
@@ -375,10 +376,10 @@ std::optional<Screenshot> Weston::TakeScreenshot() const {
     const std::string folder = TempPath("shots");
     mkdir(folder.c_str(), 0755);
     std::optional<Screenshot> shot;
-    if (RunWith(ClientEnvironment(), {"weston-screenshooter"}, 10s, folder).status == 0) {
+    if (RunWith(ClientEnvironment(), {"weston-screenshooter"}, kEventCeiling, folder).status == 0) {
         const std::string png = FirstMatch(folder + "/wayland-screenshot-*.png");
         const std::string ppm = folder + "/shot.ppm";
-        if (!png.empty() && RunWith({}, {"convert", png, "ppm:" + ppm}, 10s).status == 0)
+        if (!png.empty() && RunWith({}, {"convert", png, "ppm:" + ppm}, kEventCeiling).status == 0)
             shot = DecodePpm(ReadWholeFile(ppm));
     }
     std::error_code ignored;
@@ -420,7 +421,7 @@ VirtualPointer::VirtualPointer(const Sway& sway) {
 
 bool VirtualPointer::Command(const std::string& line) {
     if (!ready_ || !client_->Write(line + "\n")) return false;
-    std::optional<std::string> answer = client_->ReadLine(20s);
+    std::optional<std::string> answer = client_->ReadLine(kEventCeiling);
     return answer && *answer == "ok";
 }
 

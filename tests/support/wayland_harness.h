@@ -64,8 +64,7 @@ public:
     EnvironmentChanges ClientEnvironment() const override;
 
     // Runs a client of the compositor to its end (swaymsg, grim, wtype).
-    CommandResult Run(const std::vector<std::string>& argv,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    CommandResult Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout = kEventCeiling) const;
     // A sway command ("workspace 2", "[pid=42] kill"); true when sway took it.
     bool Command(const std::string& command) const;
 
@@ -75,7 +74,7 @@ public:
     // place for a quarter of a second.
     // `meanwhile` runs at every look (a test's own event loop).
     std::optional<View> WaitForView(pid_t pid, const std::function<bool(const View&)>& condition,
-                                    std::chrono::milliseconds timeout = std::chrono::seconds(15),
+                                    std::chrono::milliseconds timeout = kEventCeiling,
                                     const std::function<void()>& meanwhile = {}) const;
     std::string OutputMode() const;  // "1024x768", the output's current mode
 

@@ -437,12 +437,17 @@ std::string BinaryDir() {
     return OGLW_BINARY_DIR;
 }
 
+std::string DemoDir() {
+    return BinaryDir() + "/demo";
+}
+
 }  // namespace oglw::test
 
 namespace oglw::test {
 
 std::vector<std::string> FindWindows(const std::string& display, const std::string& title) {
-    CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display, 5s);
+    CommandResult r =
+        RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display, kEventCeiling);
     std::vector<std::string> ids;
     if (r.status != 0) return ids;
     std::istringstream lines(r.out);
@@ -453,7 +458,7 @@ std::vector<std::string> FindWindows(const std::string& display, const std::stri
 
 bool FocusForTyping(const std::string& display, const std::string& window) {
     if (WaitForFocus(display, window, 0s)) return true;
-    return BringBackWindow(display, window) && WaitForFocus(display, window, 10s);
+    return BringBackWindow(display, window) && WaitForFocus(display, window, kEventCeiling);
 }
 
 }  // namespace oglw::test

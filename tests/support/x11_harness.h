@@ -156,6 +156,8 @@ bool Near(uint32_t p, int r, int g, int b, int tolerance = 8);
 
 // The build's folder of test programs (for a test to find its helper binary).
 std::string BinaryDir();
+// The build's folder of the demo: paddleball and its two pictures.
+std::string DemoDir();
 
 }  // namespace oglw::test
 

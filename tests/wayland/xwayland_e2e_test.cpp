@@ -21,9 +21,6 @@ namespace {
 const std::vector<std::string> kWindowedKeys = OptionsDialogKeyNames(0, false, true);
 const std::vector<std::string> kFullScreenKeys = OptionsDialogKeyNames(0, true, true);
 
-std::string DemoDir() {
-    return BinaryDir() + "/demo";
-}
 std::string ShellAppPath() {
     return BinaryDir() + "/tests/e2e/shell_app";
 }

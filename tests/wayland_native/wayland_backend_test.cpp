@@ -23,9 +23,11 @@ using oglw::plat::GLConfig;
 using oglw::plat::NativeContext;
 using oglw::plat::NativeWindow;
 using oglw::plat::WindowDesc;
+using oglw::test::HasSeamEvent;
 using oglw::test::Near;
 using oglw::test::SeamEvent;
 using oglw::test::SeamEvents;
+using oglw::test::SeamEventsOf;
 using oglw::test::View;
 using oglw::test::WaitUntil;
 
@@ -75,7 +77,7 @@ protected:
     // Shows the window and waits until the compositor has configured it.
     void ShowAndWait(NativeWindow* w) {
         B().show_window(w, true);
-        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Exposed); }));
+        ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Exposed); }));
     }
     static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
         return WaitUntil(
@@ -84,16 +86,6 @@ protected:
                 return done();
             },
             timeout);
-    }
-    static bool Has(SeamEvent::Kind kind) {
-        return std::any_of(SeamEvents().begin(), SeamEvents().end(),
-                           [&](const SeamEvent& e) { return e.kind == kind; });
-    }
-    static std::vector<SeamEvent> Of(SeamEvent::Kind kind) {
-        std::vector<SeamEvent> out;
-        for (const SeamEvent& e : SeamEvents())
-            if (e.kind == kind) out.push_back(e);
-        return out;
     }
     // This process's one window as sway shows it, once `condition` holds.
     std::optional<View> OurView(const std::function<bool(const View&)>& condition) {
@@ -267,8 +259,8 @@ TEST_F(WaylandBackend, APopUpCoveringTheEmulatedScreenFillsTheOutput) {
 TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
     NativeWindow* w = MakeWindow(RECT{0, 0, 200, 150});
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
-    EXPECT_TRUE(Of(SeamEvent::Focus).back().flag);
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Focus); }));
+    EXPECT_TRUE(SeamEventsOf(SeamEvent::Focus).back().flag);
 
     struct KeyCase {
         std::string key;
@@ -293,17 +285,17 @@ TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
         ASSERT_TRUE(WaitUntil(
             [&] {
                 B().poll_raw_input();
-                return Of(SeamEvent::RawKey).size() >= 2;
+                return SeamEventsOf(SeamEvent::RawKey).size() >= 2;
             },
             5s));
-        EXPECT_FALSE(Has(SeamEvent::Key));
-        const auto raw = Of(SeamEvent::RawKey);
+        EXPECT_FALSE(HasSeamEvent(SeamEvent::Key));
+        const auto raw = SeamEventsOf(SeamEvent::RawKey);
         EXPECT_EQ(raw[0].a, k.dik);
         EXPECT_TRUE(raw[0].flag);
         EXPECT_EQ(raw[1].a, k.dik);
         EXPECT_FALSE(raw[1].flag);
-        ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Key).size() >= 2; }));
-        const auto typed = Of(SeamEvent::Key);
+        ASSERT_TRUE(PumpUntil([&] { return SeamEventsOf(SeamEvent::Key).size() >= 2; }));
+        const auto typed = SeamEventsOf(SeamEvent::Key);
         EXPECT_EQ(typed[0].a, k.vk);
         EXPECT_TRUE(typed[0].flag);
         EXPECT_EQ(typed[0].b != 0, k.shift);
@@ -315,15 +307,16 @@ TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
     oglw::test::ClearSeamEvents();
     {
         std::unique_ptr<oglw::test::Process> held = sway_->HoldKey("Escape");
-        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::RawKey); }));
+        ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::RawKey); }));
         ASSERT_TRUE(sway_->Command("workspace 2"));
-        ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::RawKey).size() >= 2; }));
-        EXPECT_EQ(Of(SeamEvent::RawKey)[1].a, 0x01);
-        EXPECT_FALSE(Of(SeamEvent::RawKey)[1].flag);
+        ASSERT_TRUE(PumpUntil([&] { return SeamEventsOf(SeamEvent::RawKey).size() >= 2; }));
+        EXPECT_EQ(SeamEventsOf(SeamEvent::RawKey)[1].a, 0x01);
+        EXPECT_FALSE(SeamEventsOf(SeamEvent::RawKey)[1].flag);
     }
-    ASSERT_TRUE(PumpUntil([&] { return !Of(SeamEvent::Focus).empty() && !Of(SeamEvent::Focus).back().flag; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !SeamEventsOf(SeamEvent::Focus).empty() && !SeamEventsOf(SeamEvent::Focus).back().flag; }));
     ASSERT_TRUE(sway_->Command("workspace 1"));
-    ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Focus).back().flag; }));
+    ASSERT_TRUE(PumpUntil([&] { return SeamEventsOf(SeamEvent::Focus).back().flag; }));
 }
 
 // The foreground is the toplevel's activated state; the compositor's close
@@ -331,18 +324,18 @@ TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
 TEST_F(WaylandBackend, ActivationAndCloseRequestsReachTheWindow) {
     NativeWindow* w = MakeWindow(RECT{0, 0, 160, 120});
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Focus); }));
     const std::string self = "[pid=" + std::to_string(getpid()) + "] ";
 
     B().set_window_enabled(w, false);
     oglw::test::ClearSeamEvents();
     ASSERT_TRUE(sway_->Command(self + "kill"));
     PumpUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(Has(SeamEvent::Close));
+    EXPECT_FALSE(HasSeamEvent(SeamEvent::Close));
     B().set_window_enabled(w, true);
     ASSERT_TRUE(sway_->Command(self + "kill"));
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Close); }));
-    EXPECT_EQ(Of(SeamEvent::Close)[0].window, FakeHandle(1));
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Close); }));
+    EXPECT_EQ(SeamEventsOf(SeamEvent::Close)[0].window, FakeHandle(1));
 }
 
 // The screen-saver rule: asked when the window comes to the front, a "no"
@@ -358,9 +351,9 @@ TEST_F(WaylandBackend, TheProgramsAnswerDecidesWhetherTheCompositorMayIdle) {
         oglw::test::ClearSeamEvents();
         NativeWindow* w = MakeWindow(RECT{0, 0, 100, 80}, WS_POPUP | WS_CAPTION, handle++);
         ShowAndWait(w);
-        ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Saver).size() >= 2; }));
-        EXPECT_EQ(Of(SeamEvent::Saver)[0].a, SC_SCREENSAVE);
-        EXPECT_EQ(Of(SeamEvent::Saver)[1].a, SC_MONITORPOWER);
+        ASSERT_TRUE(PumpUntil([&] { return SeamEventsOf(SeamEvent::Saver).size() >= 2; }));
+        EXPECT_EQ(SeamEventsOf(SeamEvent::Saver)[0].a, SC_SCREENSAVE);
+        EXPECT_EQ(SeamEventsOf(SeamEvent::Saver)[1].a, SC_MONITORPOWER);
         std::optional<View> view = OurView([&](const View& v) { return v.focused; });
         ASSERT_TRUE(view);
         EXPECT_EQ(view->inhibitsIdle, !c.allow);

@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DemoDir() {
-    return BinaryDir() + "/demo";
-}
 std::string DemoPath() {
     return DemoDir() + "/paddleball";
 }

@@ -18,10 +18,6 @@ using namespace oglw::test;
 
 namespace {
 
-std::string DemoDir() {
-    return BinaryDir() + "/demo";
-}
-
 // A compositor with the test's keyboard and mouse, and a program on it.
 struct Desktop {
     Sway sway;

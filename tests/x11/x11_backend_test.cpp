@@ -32,8 +32,10 @@ using oglw::plat::DisplayMode;
 using oglw::plat::GLConfig;
 using oglw::plat::NativeWindow;
 using oglw::plat::WindowDesc;
+using oglw::test::HasSeamEvent;
 using oglw::test::SeamEvent;
 using oglw::test::SeamEvents;
+using oglw::test::SeamEventsOf;
 
 namespace {
 
@@ -82,7 +84,7 @@ protected:
     // Shows the window and waits until the server has drawn it once.
     void ShowAndWait(NativeWindow* w) {
         B().show_window(w, true);
-        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Exposed); }));
+        ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Exposed); }));
     }
     static bool PumpUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds timeout = oglw::test::kEventCeiling) {
@@ -92,16 +94,6 @@ protected:
                 return done();
             },
             timeout);
-    }
-    static bool Has(SeamEvent::Kind kind) {
-        return std::any_of(SeamEvents().begin(), SeamEvents().end(),
-                           [&](const SeamEvent& e) { return e.kind == kind; });
-    }
-    static std::vector<SeamEvent> Of(SeamEvent::Kind kind) {
-        std::vector<SeamEvent> out;
-        for (const SeamEvent& e : SeamEvents())
-            if (e.kind == kind) out.push_back(e);
-        return out;
     }
     // The top-level X window of the test's windows (one exists per test).
     ::Window TopWindow() {
@@ -316,14 +308,14 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
             },
             oglw::test::kEventCeiling);
     };
-    ASSERT_TRUE(rawOnly([&] { return Has(SeamEvent::RawMotion); }));
+    ASSERT_TRUE(rawOnly([&] { return HasSeamEvent(SeamEvent::RawMotion); }));
     int dx = 0, dy = 0;
-    for (const SeamEvent& e : Of(SeamEvent::RawMotion)) dx += e.a, dy += e.b;
+    for (const SeamEvent& e : SeamEventsOf(SeamEvent::RawMotion)) dx += e.a, dy += e.b;
     EXPECT_EQ(dx, 12);
     EXPECT_EQ(dy, 0);
     // The window's Expose is still waiting for poll_events.
-    EXPECT_FALSE(Has(SeamEvent::Exposed));
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Exposed); }));
+    EXPECT_FALSE(HasSeamEvent(SeamEvent::Exposed));
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Exposed); }));
 
     struct KeyCase {
         const char* key;
@@ -333,8 +325,8 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
     for (const KeyCase& k : keys) {
         oglw::test::ClearSeamEvents();
         oglw::test::SendKeys(Dpy(), {k.key});
-        ASSERT_TRUE(rawOnly([&] { return Of(SeamEvent::RawKey).size() >= 2; })) << k.key;
-        const auto raw = Of(SeamEvent::RawKey);
+        ASSERT_TRUE(rawOnly([&] { return SeamEventsOf(SeamEvent::RawKey).size() >= 2; })) << k.key;
+        const auto raw = SeamEventsOf(SeamEvent::RawKey);
         EXPECT_EQ(raw[0].a, k.dik) << k.key;
         EXPECT_TRUE(raw[0].flag);
         EXPECT_EQ(raw[1].a, k.dik) << k.key;
@@ -353,12 +345,12 @@ TEST_F(X11Backend, RawInputArrivesAsDirectInputCodesAndLeavesWindowEventsQueued)
     for (const ButtonCase& b : buttons) {
         oglw::test::ClearSeamEvents();
         oglw::test::Click(Dpy(), b.x11Button);
-        ASSERT_TRUE(rawOnly([&] { return Has(b.kind); })) << b.x11Button;
-        EXPECT_EQ(Of(b.kind)[0].a, b.value) << b.x11Button;
+        ASSERT_TRUE(rawOnly([&] { return HasSeamEvent(b.kind); })) << b.x11Button;
+        EXPECT_EQ(SeamEventsOf(b.kind)[0].a, b.value) << b.x11Button;
         if (b.kind == SeamEvent::RawButton) {
-            ASSERT_TRUE(rawOnly([&] { return Of(b.kind).size() >= 2; }));
-            EXPECT_TRUE(Of(b.kind)[0].flag);
-            EXPECT_FALSE(Of(b.kind)[1].flag);
+            ASSERT_TRUE(rawOnly([&] { return SeamEventsOf(b.kind).size() >= 2; }));
+            EXPECT_TRUE(SeamEventsOf(b.kind)[0].flag);
+            EXPECT_FALSE(SeamEventsOf(b.kind)[1].flag);
         }
     }
 }
@@ -367,8 +359,8 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
     NativeWindow* w = MakeWindow(RECT{200, 100, 400, 250});
     B().focus_window(w);  // before it is viewable: given once it is mapped
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
-    EXPECT_TRUE(Of(SeamEvent::Focus).back().flag);
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Focus); }));
+    EXPECT_TRUE(SeamEventsOf(SeamEvent::Focus).back().flag);
 
     struct KeyCase {
         std::vector<std::string> keys;
@@ -386,10 +378,10 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
         oglw::test::ClearSeamEvents();
         oglw::test::SendKeys(Dpy(), k.keys);
         ASSERT_TRUE(PumpUntil([&] {
-            auto all = Of(SeamEvent::Key);
+            auto all = SeamEventsOf(SeamEvent::Key);
             return std::any_of(all.begin(), all.end(), [&](const SeamEvent& e) { return e.a == k.vk && !e.flag; });
         })) << k.keys[0];
-        auto all = Of(SeamEvent::Key);
+        auto all = SeamEventsOf(SeamEvent::Key);
         auto down = std::find_if(all.begin(), all.end(), [&](const SeamEvent& e) { return e.a == k.vk && e.flag; });
         ASSERT_NE(down, all.end()) << k.keys[0];
         EXPECT_EQ(down->b != 0, k.shift) << k.keys[0];
@@ -399,17 +391,17 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
     oglw::test::ClearSeamEvents();
     oglw::test::MoveMouse(Dpy(), 250, 130);
     ASSERT_TRUE(PumpUntil([&] {
-        auto m = Of(SeamEvent::Motion);
+        auto m = SeamEventsOf(SeamEvent::Motion);
         return !m.empty() && m.back().a == 50 && m.back().b == 30 && m.back().flag;
     }));
     oglw::test::Click(Dpy(), 3);
-    ASSERT_TRUE(PumpUntil([&] { return Of(SeamEvent::Button).size() >= 2; }));
-    EXPECT_EQ(Of(SeamEvent::Button)[0].a, 1);  // right
-    EXPECT_TRUE(Of(SeamEvent::Button)[0].flag);
-    EXPECT_EQ(Of(SeamEvent::Button)[0].b, 50);
+    ASSERT_TRUE(PumpUntil([&] { return SeamEventsOf(SeamEvent::Button).size() >= 2; }));
+    EXPECT_EQ(SeamEventsOf(SeamEvent::Button)[0].a, 1);  // right
+    EXPECT_TRUE(SeamEventsOf(SeamEvent::Button)[0].flag);
+    EXPECT_EQ(SeamEventsOf(SeamEvent::Button)[0].b, 50);
     oglw::test::MoveMouse(Dpy(), 700, 600);
     ASSERT_TRUE(PumpUntil([&] {
-        auto m = Of(SeamEvent::Motion);
+        auto m = SeamEventsOf(SeamEvent::Motion);
         return !m.empty() && !m.back().flag;
     }));
 
@@ -420,12 +412,12 @@ TEST_F(X11Backend, FocusKeysPointerAndCloseReachTheWindow) {
     oglw::test::MoveMouse(Dpy(), 250, 130);
     XSync(view_, False);
     PumpUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(Has(SeamEvent::Close));
-    EXPECT_FALSE(Has(SeamEvent::Motion));
+    EXPECT_FALSE(HasSeamEvent(SeamEvent::Close));
+    EXPECT_FALSE(HasSeamEvent(SeamEvent::Motion));
     B().set_window_enabled(w, true);
     SendDeleteWindow();
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Close); }));
-    EXPECT_EQ(Of(SeamEvent::Close)[0].window, FakeHandle(1));
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Close); }));
+    EXPECT_EQ(SeamEventsOf(SeamEvent::Close)[0].window, FakeHandle(1));
 }
 
 // With no manager there is no icon to come back from: a minimised window
@@ -439,7 +431,7 @@ TEST_F(X11Backend, MinimiseWithoutAManagerLowersTheWindowAndTheFocusBringsItBack
     NativeWindow* w = MakeWindow(RECT{0, 0, 120, 90});
     B().focus_window(w);
     ShowAndWait(w);
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Focus); }));
     const std::string ours = std::to_string(TopWindow()), theirs = std::to_string(other);
     ASSERT_TRUE(oglw::test::StackedBelow(Dpy(), theirs, ours));
 
@@ -450,21 +442,21 @@ TEST_F(X11Backend, MinimiseWithoutAManagerLowersTheWindowAndTheFocusBringsItBack
     ASSERT_TRUE(PumpUntil([&] {
         XWindowAttributes a{};
         return XGetWindowAttributes(view_, TopWindow(), &a) && a.map_state == IsViewable &&
-               oglw::test::StackedBelow(Dpy(), ours, theirs) && !Of(SeamEvent::Focus).back().flag;
+               oglw::test::StackedBelow(Dpy(), ours, theirs) && !SeamEventsOf(SeamEvent::Focus).back().flag;
     }));
     // Everything the server had queued for the backend by now is handled.
     XSync(oglw::plat::x11::Conn().display, False);
     B().poll_events();
-    EXPECT_FALSE(Has(SeamEvent::Iconified)) << "the backend's own minimising was reported back as a restore";
+    EXPECT_FALSE(HasSeamEvent(SeamEvent::Iconified)) << "the backend's own minimising was reported back as a restore";
 
     oglw::test::ClearSeamEvents();
     XSetInputFocus(view_, TopWindow(), RevertToParent, CurrentTime);
     XSync(view_, False);
-    ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Focus); }));
-    std::vector<SeamEvent> iconified = Of(SeamEvent::Iconified);
+    ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Focus); }));
+    std::vector<SeamEvent> iconified = SeamEventsOf(SeamEvent::Iconified);
     ASSERT_EQ(iconified.size(), 1u);
     EXPECT_FALSE(iconified[0].flag);
-    EXPECT_TRUE(Of(SeamEvent::Focus)[0].flag);
+    EXPECT_TRUE(SeamEventsOf(SeamEvent::Focus)[0].flag);
     // The restore the core then asks for brings it to the top.
     B().restore_window(w);
     EXPECT_TRUE(PumpUntil([&] { return oglw::test::StackedBelow(Dpy(), theirs, ours); }));
@@ -510,8 +502,8 @@ TEST_F(X11Backend, ScreenSaverWaitsForTheProgramsAnswer) {
         oglw::test::ClearSeamEvents();
         XResetScreenSaver(view_);
         XSync(view_, False);
-        ASSERT_TRUE(PumpUntil([&] { return Has(SeamEvent::Saver); })) << c.allow;
-        EXPECT_EQ(Of(SeamEvent::Saver)[0].a, SC_SCREENSAVE);
+        ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Saver); })) << c.allow;
+        EXPECT_EQ(SeamEventsOf(SeamEvent::Saver)[0].a, SC_SCREENSAVE);
         // Past the timeout: the saver runs only when the program let it.
         PumpUntil(saverOn, 4500ms);
         EXPECT_EQ(saverOn(), c.allow) << c.allow;
