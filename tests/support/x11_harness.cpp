@@ -210,12 +210,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 }
 
 std::string FindWindow(const std::string& display, const std::string& title) {
-    CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, display);
-    if (r.status != 0) return "";
-    std::istringstream lines(r.out);
-    std::string id;
-    std::getline(lines, id);
-    return id;
+    const std::vector<std::string> ids = FindWindows(display, title);
+    return ids.empty() ? "" : ids.front();
 }
 
 std::string WaitForWindow(const std::string& display, const std::string& title, std::chrono::milliseconds timeout) {
@@ -440,10 +436,6 @@ std::string BinaryDir() {
 std::string DemoDir() {
     return BinaryDir() + "/demo";
 }
-
-}  // namespace oglw::test
-
-namespace oglw::test {
 
 std::vector<std::string> FindWindows(const std::string& display, const std::string& title) {
     CommandResult r =

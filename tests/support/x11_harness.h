@@ -72,8 +72,10 @@ private:
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,
                          std::chrono::milliseconds timeout = kEventCeiling);
 
-// The top-level (or any) window whose name is exactly `title`, as an X
-// window id in decimal, from xdotool; empty when there is none.
+// Every visible window whose name is exactly `title`, as X window ids in
+// decimal, in xdotool's order; empty when there is none.
+std::vector<std::string> FindWindows(const std::string& display, const std::string& title);
+// The first of them; empty when there is none.
 std::string FindWindow(const std::string& display, const std::string& title);
 // Waits for such a window to be shown; its id, or empty at the ceiling.
 std::string WaitForWindow(const std::string& display, const std::string& title,
@@ -158,14 +160,6 @@ bool Near(uint32_t p, int r, int g, int b, int tolerance = 8);
 std::string BinaryDir();
 // The build's folder of the demo: paddleball and its two pictures.
 std::string DemoDir();
-
-}  // namespace oglw::test
-
-namespace oglw::test {
-
-// Every visible window whose name is exactly `title`, as X window ids in
-// decimal, in xdotool's order; empty when there is none.
-std::vector<std::string> FindWindows(const std::string& display, const std::string& title);
 
 // Makes sure `window` takes the keys sent next: when it does not hold the
 // keyboard focus, gives it the focus (as a click on its caption would) and

@@ -233,6 +233,12 @@ TEST_F(X11Backend, GlConfigsAreTheServersTrueColorWindowConfigsAsItDescribesThem
             (attrib(all[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) && attrib(all[i], GLX_VISUAL_ID))
             expected.push_back(all[i]);
     ASSERT_EQ(configs.size(), expected.size());
+    // Whatever the rule, Mesa on Xvfb has what the framework asks for among
+    // them: RGB 8-8-8, a 24-bit depth buffer, double-buffered.
+    EXPECT_TRUE(std::any_of(configs.begin(), configs.end(), [](const GLConfig& c) {
+        return c.redBits == 8 && c.greenBits == 8 && c.blueBits == 8 && c.alphaBits == 0 && c.depthBits == 24 &&
+               c.doubleBuffer && c.samples == 0;
+    }));
     for (size_t i = 0; i < configs.size(); ++i) {
         const GLConfig& c = configs[i];
         const GLXFBConfig x = expected[i];
