@@ -8,9 +8,11 @@
 // instead of running the application in place of its tests.
 #include <oglw/shell/shell.h>
 
+#include <oglw/record/doors.h>
+
 extern "C" const char oglw_link_oglw_or_oglw_testing_not_both = 0;
 
 int main() {
     RunApplication();
-    ExitProcess(0);
+    ExitProcess(UINT(FinishRunRecorder(0)));
 }

@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <oglw/input/input.h>
+#include <oglw/record/doors.h>
 #include <oglw/shell/frame_timer.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/options_dialog.h>
@@ -13,6 +14,10 @@
 
 static const char kClassName[] = "OGLW";
 static const char kCaption[] = "Written by Vellquarin.";
+
+static int32_t ShowTheOptionsDialog() {
+    return ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+}
 
 // Registers the window class and asks for the start-up options (the dialog,
 // or the question box when it cannot be shown). Returns 1 to go on, 0 when
@@ -25,7 +30,7 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof(WNDCLASSEXA);
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
-    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.lpfnWndProc = DoorWindowProc(MainWindowProc);
     windowClass.hInstance = FrameworkState.instance;
     windowClass.hbrBackground = FrameworkState.backgroundBrush;
     windowClass.lpszClassName = kClassName;
@@ -38,7 +43,7 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
 
     FrameworkState.dialogFont =
         CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
-    int32_t result = ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+    int32_t result = DoorOptionsDialog(ShowTheOptionsDialog);
     DeleteObject(FrameworkState.dialogFont);
     FrameworkState.dialogFont = nullptr;
 
@@ -47,7 +52,7 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
     }
-    int answer = MessageBoxA(nullptr, "Run in fullscreen ?", kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer = DoorMessageBoxA(nullptr, "Run in fullscreen ?", kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
@@ -89,7 +94,7 @@ static int32_t CreateRenderingContext() {
 
     ReleaseDC(window, dc);
     FrameworkState.deviceContext = nullptr;
-    DestroyWindow(window);
+    DoorDestroyWindow(window);
     FrameworkState.window = nullptr;
     SetErrorMessage("Can't create opengl context");
     return 0;
@@ -107,8 +112,8 @@ static int32_t CreateWindowAndContext() {
 
     pixelFormatDescriptor.cColorBits = (BYTE)(FrameworkState.screenBits & 0xFF);
 
-    uint32_t screenX = (uint32_t)GetSystemMetrics(SM_CXSCREEN);
-    uint32_t screenY = (uint32_t)GetSystemMetrics(SM_CYSCREEN);
+    uint32_t screenX = (uint32_t)DoorGetSystemMetrics(SM_CXSCREEN);
+    uint32_t screenY = (uint32_t)DoorGetSystemMetrics(SM_CYSCREEN);
     uint32_t w = (uint32_t)FrameworkState.screenWidth;
     uint32_t h = (uint32_t)FrameworkState.screenHeight;
     if (w > screenX) w = screenX;
@@ -117,8 +122,8 @@ static int32_t CreateWindowAndContext() {
     if (FrameworkState.fullScreen == 0) {
         if (w < screenX) FrameworkState.windowX = (int32_t)((screenX - w) / 2);
         if (h < screenY) FrameworkState.windowY = (int32_t)((screenY - h) / 2);
-        w += 2 * (uint32_t)GetSystemMetrics(SM_CXDLGFRAME);
-        h += 2 * (uint32_t)GetSystemMetrics(SM_CYDLGFRAME) + (uint32_t)GetSystemMetrics(SM_CYCAPTION);
+        w += 2 * (uint32_t)DoorGetSystemMetrics(SM_CXDLGFRAME);
+        h += 2 * (uint32_t)DoorGetSystemMetrics(SM_CYDLGFRAME) + (uint32_t)DoorGetSystemMetrics(SM_CYCAPTION);
     }
 
     int32_t secondPass = 0;
@@ -127,14 +132,14 @@ static int32_t CreateWindowAndContext() {
 
     for (;;) {
         FrameworkState.window =
-            CreateWindowExA(exStyle, kClassName, kCaption, style, FrameworkState.windowX, FrameworkState.windowY,
+            DoorCreateWindowExA(exStyle, kClassName, kCaption, style, FrameworkState.windowX, FrameworkState.windowY,
                             (int)w, (int)h, nullptr, nullptr, FrameworkState.instance, nullptr);
         if (FrameworkState.window == nullptr) {
             SetErrorMessage("Can't create window");
             return 0;
         }
         PumpOneMessage();
-        SetForegroundWindow(FrameworkState.window);
+        DoorSetForegroundWindow(FrameworkState.window);
 
         if (secondPass == 0) {
             ShowCursor(FALSE);
@@ -144,13 +149,13 @@ static int32_t CreateWindowAndContext() {
                     SetErrorMessage("Can't change screen resolution");
                     return 0;
                 }
-                MoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight, TRUE);
+                DoorMoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight, TRUE);
             }
         }
 
         FrameworkState.deviceContext = GetDC(FrameworkState.window);
         if (FrameworkState.deviceContext == nullptr) {
-            DestroyWindow(FrameworkState.window);
+            DoorDestroyWindow(FrameworkState.window);
             FrameworkState.window = nullptr;
             SetErrorMessage("Can't create opengl context");
             return 0;
@@ -164,7 +169,7 @@ static int32_t CreateWindowAndContext() {
             GetEntryPoint<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
         if (FrameworkState.choosePixelFormatARB == nullptr) {
             // No multisampled formats to be had: keep this window, shown now.
-            ShowWindow(FrameworkState.window, SW_SHOW);
+            DoorShowWindow(FrameworkState.window, SW_SHOW);
             return 1;
         }
         wglMakeCurrent(FrameworkState.deviceContext, nullptr);
@@ -172,7 +177,7 @@ static int32_t CreateWindowAndContext() {
         FrameworkState.renderContext = nullptr;
         ReleaseDC(FrameworkState.window, FrameworkState.deviceContext);
         FrameworkState.deviceContext = nullptr;
-        DestroyWindow(FrameworkState.window);
+        DoorDestroyWindow(FrameworkState.window);
         FrameworkState.window = nullptr;
         FrameworkState.useArbPixelFormat = 1;
         style |= WS_VISIBLE;
@@ -182,16 +187,17 @@ static int32_t CreateWindowAndContext() {
 static void RunFrameLoop() {
     MSG msg = {};
     while (msg.message != WM_QUIT) {
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageA(&msg);
+        if (DoorPeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DoorDispatchMessageA(&msg);
         } else if (FrameworkState.active == 0) {
-            WaitMessage();
+            DoorWaitMessage();
         } else {
             ReadMouse();
             ReadKeyboard();
             float dt = GetFrameDelta();
             DemoUpdate(dt);
             DemoRender();
+            DoorFrameDrawn();
             SwapBuffers(FrameworkState.deviceContext);
         }
     }
@@ -199,7 +205,7 @@ static void RunFrameLoop() {
 
 static void Teardown() {
     DemoRelease();
-    ChangeDisplaySettingsA(nullptr, 0);
+    DoorChangeDisplaySettingsA(nullptr, 0);
     if (FrameworkState.window != nullptr) {
         if (FrameworkState.deviceContext != nullptr) {
             wglMakeCurrent(FrameworkState.deviceContext, nullptr);
@@ -210,7 +216,7 @@ static void Teardown() {
         }
         if (FrameworkState.backgroundBrush != nullptr) DeleteObject(FrameworkState.backgroundBrush);
         FrameworkState.backgroundBrush = nullptr;
-        DestroyWindow(FrameworkState.window);
+        DoorDestroyWindow(FrameworkState.window);
         FrameworkState.window = nullptr;
     }
     ShowCursor(TRUE);
@@ -219,10 +225,11 @@ static void Teardown() {
 
 static void FinalReport() {
     PumpOneMessage();
-    if (FrameworkState.errorText != nullptr) MessageBoxA(nullptr, FrameworkState.errorText, kCaption, MB_ICONERROR);
+    if (FrameworkState.errorText != nullptr) DoorMessageBoxA(nullptr, FrameworkState.errorText, kCaption, MB_ICONERROR);
 }
 
 void RunApplication() {
+    StartRunRecorder();
     FrameworkState.instance = GetModuleHandleA(nullptr);
     FrameworkState.screenWidth = 800;
     FrameworkState.screenHeight = 600;
@@ -247,7 +254,7 @@ void RunApplication() {
     if (DemoInit() == 0) {
         PostQuit();
     } else {
-        if (OpenInputDevices(FrameworkState.window) == INPUT_NO_DIRECTINPUT) {
+        if (DoorInputDevices(OpenInputDevices(FrameworkState.window)) == INPUT_NO_DIRECTINPUT) {
             SetErrorMessage("Can't open direct input");
             FinalReport();
             return;

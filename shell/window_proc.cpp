@@ -4,13 +4,14 @@
 #include <oglw/shell/window_proc.h>
 
 #include <oglw/input/input.h>
+#include <oglw/record/doors.h>
 #include <oglw/shell/shell.h>
 
 // Full-screen activation: take the display again and cover it.
 static void ActivateFullScreen(HWND window) {
     SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                 SWP_SHOWWINDOW);
+    DoorSetWindowPos(window, HWND_TOPMOST, 0, 0, DoorGetSystemMetrics(SM_CXSCREEN), DoorGetSystemMetrics(SM_CYSCREEN),
+                     SWP_SHOWWINDOW);
     AcquireInput();
     FrameworkState.active = 1;
 }
@@ -18,9 +19,9 @@ static void ActivateFullScreen(HWND window) {
 // Full-screen deactivation: give the display back to the desktop and get
 // out of the way.
 static void DeactivateFullScreen(HWND window) {
-    ChangeDisplaySettingsA(nullptr, 0);
-    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
-    ShowWindow(window, SW_MINIMIZE);
+    DoorChangeDisplaySettingsA(nullptr, 0);
+    DoorSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
+    DoorShowWindow(window, SW_MINIMIZE);
     UnacquireInput();
     FrameworkState.active = 0;
 }
@@ -81,5 +82,5 @@ int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) {
     mode->dmBitsPerPel = (DWORD)bits;
     mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
     mode->dmDisplayFrequency = 60;
-    return ChangeDisplaySettingsA(mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
+    return DoorChangeDisplaySettingsA(mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
 }
