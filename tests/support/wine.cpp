@@ -134,10 +134,11 @@ Wine::~Wine() {
     StopServer(display_);
 }
 
-std::unique_ptr<Program> Wine::Start(const std::string& exe, const std::string& directory) const {
+std::unique_ptr<Program> Wine::Start(const std::string& exe, const std::string& directory,
+                                     const Launch& launch) const {
     std::vector<std::string> argv = WithWineEnvironment({"wine", exe});
     return std::make_unique<Program>(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), display_,
-                                     directory);
+                                     directory, launch);
 }
 
 }  // namespace oglw::test
