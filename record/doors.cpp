@@ -145,32 +145,32 @@ HWND DoorCreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD 
                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     HWND made = CreateWindowExA(exStyle, className, caption, style, x, y, width, height, parent, menu, instance, param);
     if (session.mode == Mode::Replay) session.window = made;
-    return Marked(Call::CreateWindow, "CreateWindowExA", [&] { return made; });
+    return Marked(Call::Made, "CreateWindowExA", [&] { return made; });
 }
 
 BOOL DoorDestroyWindow(HWND window) {
-    if (session.mode != Mode::Replay) return Marked(Call::DestroyWindow, "", [&] { return DestroyWindow(window); });
+    if (session.mode != Mode::Replay) return Marked(Call::Destroyed, "", [&] { return DestroyWindow(window); });
     // Its messages go to the window while it still exists.
-    session.ExpectMarker(Call::DestroyWindow, "DestroyWindow");
+    session.ExpectMarker(Call::Destroyed, "DestroyWindow");
     if (window == session.window) session.window = nullptr;
     return DestroyWindow(window);
 }
 
 BOOL DoorShowWindow(HWND window, int command) {
-    return Marked(Call::ShowWindow, "ShowWindow", [&] { return ShowWindow(window, command); });
+    return Marked(Call::Shown, "ShowWindow", [&] { return ShowWindow(window, command); });
 }
 
 BOOL DoorSetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
-    return Marked(Call::SetWindowPos, "SetWindowPos",
+    return Marked(Call::Placed, "SetWindowPos",
                   [&] { return SetWindowPos(window, after, x, y, width, height, flags); });
 }
 
 BOOL DoorMoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    return Marked(Call::MoveWindow, "MoveWindow", [&] { return MoveWindow(window, x, y, width, height, repaint); });
+    return Marked(Call::Moved, "MoveWindow", [&] { return MoveWindow(window, x, y, width, height, repaint); });
 }
 
 BOOL DoorSetForegroundWindow(HWND window) {
-    return Marked(Call::SetForeground, "SetForegroundWindow", [&] { return SetForegroundWindow(window); });
+    return Marked(Call::Foreground, "SetForegroundWindow", [&] { return SetForegroundWindow(window); });
 }
 
 BOOL DoorQueryPerformanceCounter(LARGE_INTEGER* counter) {
@@ -248,12 +248,12 @@ int DoorMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (session.mode != Mode::Replay) {
         const int answer = MessageBoxA(owner, text, caption, type);
         if (IsRecording()) {
-            session.Write(Kind::MessageBox);
+            session.Write(Kind::BoxAnswer);
             writer.I32(answer);
         }
         return answer;
     }
-    return int(session.Expect({Kind::MessageBox}, "MessageBoxA").a);
+    return int(session.Expect({Kind::BoxAnswer}, "MessageBoxA").a);
 }
 
 int32_t DoorOptionsDialog(int32_t (*show)()) {

@@ -21,9 +21,9 @@
 // RecordRun / ReplayRun) ask. The shell calls it first thing in a run.
 void StartRunRecorder();
 // The run is over and the process is to end with `exitCode`: a recording is
-// finished; a replay checks that the program used the whole recording and
-// ended as it did, says so, and answers the recorded code. Anything else
-// answers `exitCode`.
+// finished and `exitCode` answered; a replay checks that the program used
+// the whole recording and ended as it did, says so, and ends the process
+// with the recorded code (or stops where it differs).
 int32_t FinishRunRecorder(int32_t exitCode);
 // 1 while a recording is replayed.
 int32_t Replaying();

@@ -133,7 +133,7 @@ bool ParseFields(Cursor& in, Recording* out, Record* r, std::string* error) {
             for (int i = 0; i < 3; ++i)
                 if (r->bytes[i] > 1) return bad("a flag that is neither 0 nor 1");
             return true;
-        case Kind::MessageBox:
+        case Kind::BoxAnswer:
         case Kind::DisplayChange:
             return in.I32(&r->a);
         case Kind::Message: {
@@ -374,7 +374,7 @@ void Writer::Abandon() {
 std::string Describe(const Recording& recording, const Record& r) {
     switch (r.kind) {
         case Kind::Options: return "options dialog";
-        case Kind::MessageBox: return "message box";
+        case Kind::BoxAnswer: return "message box";
         case Kind::Message: return "window message " + std::to_string(r.a);
         case Kind::PeekNone:
         case Kind::Peek: return "PeekMessageA";

@@ -37,7 +37,7 @@ inline constexpr uint8_t kSystemWindows = 2;
 // The kinds of record, each a byte followed by its fixed fields.
 enum class Kind : uint8_t {
     Options = 1,        // i32 dialog result, u8 full screen, u8 vsync, u8 multisample, u32 samples
-    MessageBox = 2,     // i32 answer
+    BoxAnswer = 2,      // i32 a message box's answer
     Message = 3,        // u32 message, u32 wParam, i32 lParam: delivered to the main window's procedure
     PeekNone = 4,       // PeekMessageA found nothing
     Peek = 5,           // u32 message, u8 target: PeekMessageA took a message
@@ -66,14 +66,14 @@ enum : uint8_t { kTargetThread = 0, kTargetMainWindow = 1, kTargetOtherWindow = 
 enum class Call : uint8_t {
     Dispatch = 1,
     Wait = 2,
-    CreateWindow = 3,
-    DestroyWindow = 4,
-    ShowWindow = 5,
-    SetWindowPos = 6,
-    MoveWindow = 7,
-    SetForeground = 8,
+    Made = 3,        // CreateWindowExA
+    Destroyed = 4,   // DestroyWindow
+    Shown = 5,       // ShowWindow
+    Placed = 6,      // SetWindowPos
+    Moved = 7,       // MoveWindow
+    Foreground = 8,  // SetForegroundWindow
 };
-inline constexpr uint8_t kLastCall = uint8_t(Call::SetForeground);
+inline constexpr uint8_t kLastCall = uint8_t(Call::Foreground);
 // The devices of ReadFailed.
 enum : uint8_t { kDeviceKeyboard = 0, kDeviceMouse = 1 };
 

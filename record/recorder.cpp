@@ -94,11 +94,7 @@ void StartRecording(const std::string& path, uint32_t hashEvery) {
 void StartReplay(const std::string& path, bool paced) {
     session.path = path;
     std::string error;
-    if (!LoadRecording(path.c_str(), &session.recording, &error)) {
-        std::fprintf(stderr, "oglw replay: %s: %s\n", path.c_str(), error.c_str());
-        std::fflush(stderr);
-        ExitProcess(REPLAY_UNUSABLE_FILE);
-    }
+    if (!LoadRecording(path.c_str(), &session.recording, &error)) session.Stop(REPLAY_UNUSABLE_FILE, path + ": " + error);
     session.mode = Mode::Replay;
     session.header = session.recording.header;
     session.paced = paced;
@@ -126,8 +122,12 @@ std::string Session::Where(size_t index) const {
 
 std::string Session::LastMatched() const {
     if (matched == 0) return "none";
-    const Record& r = recording.records[matched - 1];
-    return "#" + std::to_string(matched) + ", " + Describe(recording, r);
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) at a chain of + here.
+    std::string text = "#";
+    text += std::to_string(matched);
+    text += ", ";
+    text += Describe(recording, recording.records[matched - 1]);
+    return text;
 }
 
 void Session::Stop(int32_t code, const std::string& text) {

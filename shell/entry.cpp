@@ -8,11 +8,9 @@
 // instead of running the application in place of its tests.
 #include <oglw/shell/shell.h>
 
-#include <oglw/record/doors.h>
-
 extern "C" const char oglw_link_oglw_or_oglw_testing_not_both = 0;
 
 int main() {
     RunApplication();
-    ExitProcess(UINT(FinishRunRecorder(0)));
+    ExitProcess(0);
 }

@@ -244,8 +244,7 @@ static void FinalReport() {
     if (FrameworkState.errorText != nullptr) DoorMessageBoxA(nullptr, FrameworkState.errorText, kCaption, MB_ICONERROR);
 }
 
-void RunApplication() {
-    StartRunRecorder();
+static void RunRecordedPart() {
     FrameworkState.instance = GetModuleHandleA(nullptr);
     FrameworkState.screenWidth = 800;
     FrameworkState.screenHeight = 600;
@@ -281,4 +280,11 @@ void RunApplication() {
     }
     Teardown();
     FinalReport();
+}
+
+void RunApplication() {
+    // Everything between these two is recorded or replayed when asked for.
+    StartRunRecorder();
+    RunRecordedPart();
+    FinishRunRecorder(0);
 }

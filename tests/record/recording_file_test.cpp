@@ -49,11 +49,11 @@ protected:
         std::string error;
         EXPECT_EQ(w.Open(path.c_str(), SomeHeader(), &error), 1) << error;
         w.Byte(uint8_t(Kind::Options)); w.I32(2); w.Byte(1); w.Byte(0); w.Byte(1); w.U32(4);
-        w.Byte(uint8_t(Kind::MessageBox)); w.I32(6);
+        w.Byte(uint8_t(Kind::BoxAnswer)); w.I32(6);
         w.Byte(uint8_t(Kind::Message)); w.U32(0x0005); w.U32(0); w.I32(-1);
         w.Byte(uint8_t(Kind::PeekNone));
         w.Byte(uint8_t(Kind::Peek)); w.U32(0x0012); w.Byte(kTargetThread);
-        w.Byte(uint8_t(Kind::Marker)); w.Byte(uint8_t(Call::SetWindowPos));
+        w.Byte(uint8_t(Kind::Marker)); w.Byte(uint8_t(Call::Placed));
         w.Byte(uint8_t(Kind::Frequency)); w.I64(10000000);
         w.Byte(uint8_t(Kind::Counter)); w.I64(int64_t(1) << 40);
         w.Byte(uint8_t(Kind::CounterStep)); w.I32(-3);
