@@ -498,7 +498,8 @@ void ExpectTheSame(Side side, const KnownDifference (&known)[N], const WindowsBu
         const Seen& ours = PlayedOn(kOursOnX11, i);
         // Agreement alone would pass two sides that both failed.
         ASSERT_EQ(Cell(ours, "outcome"), s.outcome);
-        ASSERT_EQ(Cell(ours, "exit code"), "0");
+        // A run that ended in the error box is a failed run.
+        ASSERT_EQ(Cell(ours, "exit code"), s.outcome == kBox ? "1" : "0");
         const Seen& theirs = PlayedOn(side, i, build);
         for (const std::string& q : Quantities(i)) {
             const std::string a = Cell(ours, q), b = Cell(theirs, q);
