@@ -454,6 +454,7 @@ const KnownDifference kKnownOnWayland[] = {
     {nullptr, "message box", "199 x 91 at (412, 348)", "199 x 91 at (412, 338)", kPlaced},   // Can't load texture file
     {kFullScreen1024, "message box", "252 x 91 at (386, 348)", "-", kEmulated},  // Can't change screen resolution
     {kFullScreen1024, "outcome", kBox, kGame, kEmulated},
+    {kFullScreen1024, "exit code", "1", "0", kEmulated},
     {kFullScreen1024, "game window", "-", "1024 x 768 at (0, 0)", kEmulated},
     {kFullScreen1024, "field colour", "-", "(51, 64, 76)", kEmulated},
     // Read at the field's points of the frame scaled by 1.28.
