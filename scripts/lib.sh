@@ -19,11 +19,12 @@ OGLW_NO_DISPLAY_PACKAGES=(
   xvfb xdotool x11-utils x11-apps imagemagick
 )
 
-# The test suites, besides the two lists above: GoogleTest, and Doxygen for
-# the API reference (its warnings fail the run). The suites that need more
-# bring their own lists below.
+# The test suites, besides the two lists above: GoogleTest, Doxygen for the
+# API reference (its warnings fail the run), and dpkg-shlibdeps (dpkg-dev)
+# for the dependencies of the .deb packages the package test makes. The
+# suites that need more bring their own lists below.
 OGLW_TEST_PACKAGES=(
-  libgtest-dev doxygen
+  libgtest-dev doxygen dpkg-dev
 )
 
 # The end-to-end suites (labels e2e and wayland): a window manager and Xorg's
