@@ -89,8 +89,7 @@ void Pace(int64_t counter) {
     const double due = double(counter - session.paceFirstCounter) / double(session.frequency);
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    const double elapsed =
-        double(now.QuadPart - session.liveStart.QuadPart) / double(session.liveFrequency.QuadPart);
+    const double elapsed = double(now.QuadPart - session.liveStart.QuadPart) / double(session.liveFrequency.QuadPart);
     if (due > elapsed) Sleep(DWORD((due - elapsed) * 1000.0));
 }
 
@@ -226,8 +225,9 @@ int DoorGetSystemMetrics(int index) {
     const size_t at = session.next;
     const Record& r = session.Expect({Kind::Metric}, "GetSystemMetrics");
     if (r.a != index)
-        session.DivergedAt(at, "the program asks GetSystemMetrics(" + std::to_string(index) + ") at " + session.Where(at) +
-                         " where the recording holds GetSystemMetrics(" + std::to_string(r.a) + ")");
+        session.DivergedAt(at, "the program asks GetSystemMetrics(" + std::to_string(index) + ") at " +
+                                   session.Where(at) + " where the recording holds GetSystemMetrics(" +
+                                   std::to_string(r.a) + ")");
     return int(r.b);
 }
 
@@ -287,7 +287,8 @@ uint32_t DoorInputDevices(uint32_t live) {
         const Record& r = session.Expect({Kind::Devices}, "the input devices");
         if (uint32_t(r.a) != live)
             session.DivergedAt(at, "the input devices differ at " + session.Where(at) + ": opening them answers " +
-                             std::to_string(live) + " where the recorded run's answered " + std::to_string(r.a));
+                                       std::to_string(live) + " where the recorded run's answered " +
+                                       std::to_string(r.a));
     }
     return live;
 }
@@ -340,7 +341,7 @@ int32_t DoorReadDevice(int32_t which, LPDIRECTINPUTDEVICE8A device, DWORD size, 
     if (r.kind == Kind::ReadFailed) {
         if (r.bytes[0] != (keyboard ? kDeviceKeyboard : kDeviceMouse))
             session.DivergedAt(at, std::string("the program reads the ") + (keyboard ? "keyboard" : "mouse") + " at " +
-                             session.Where(at) + " where the recording holds a read of the other device");
+                                       session.Where(at) + " where the recording holds a read of the other device");
         return 0;
     }
     if (keyboard) {
@@ -379,8 +380,8 @@ void DoorFileRead(const char* path, const BYTE* data, uint32_t size) {
     const Record& r = session.Expect({Kind::File}, ("a read of " + name).c_str());
     const std::string& recorded = session.recording.names[r.first];
     if (recorded != name.substr(0, kMaxFileName))
-        session.DivergedAt(at, "the program reads " + name + " at " + session.Where(at) + " where the recorded run read " +
-                         recorded);
+        session.DivergedAt(
+            at, "the program reads " + name + " at " + session.Where(at) + " where the recorded run read " + recorded);
     if (r.bytes[0] == 1 && !data)
         session.DivergedAt(at, name + " cannot be read (" + session.Where(at) + "); the recorded run read it");
     if (r.bytes[0] == 0 && data)

@@ -212,11 +212,19 @@ bool ParseFields(Cursor& in, Recording* out, Record* r, std::string* error) {
     return false;
 }
 
-}  // namespace
+// Whether the file ends as a whole recording does (the end's kind, exit
+// code and checksum) but its checksum does not match: bytes were changed
+// somewhere, and that is the one thing worth saying about any other fault.
+bool TailShowsCorruption(const uint8_t* data, size_t size) {
+    const size_t endLength = 1 + 4 + 8;
+    if (size < sizeof kMagic + endLength || std::memcmp(data, kMagic, sizeof kMagic) != 0) return false;
+    if (data[size - endLength] != uint8_t(Kind::End)) return false;
+    uint64_t stored = 0;
+    for (int i = 7; i >= 0; --i) stored = stored << 8 | data[size - 8 + size_t(i)];
+    return Fnv1a(data, size - 8) != stored;
+}
 
-int32_t ParseRecording(const uint8_t* data, size_t size, Recording* out, std::string* error) {
-    *out = Recording{};
-    error->clear();
+int32_t ParseWhole(const uint8_t* data, size_t size, Recording* out, std::string* error) {
     Cursor in(data, size);
     if (!ParseHeader(in, &out->header, error)) {
         if (error->empty()) *error = "truncated: the file ends inside its header";
@@ -255,6 +263,17 @@ int32_t ParseRecording(const uint8_t* data, size_t size, Recording* out, std::st
         }
         return 1;
     }
+}
+
+}  // namespace
+
+int32_t ParseRecording(const uint8_t* data, size_t size, Recording* out, std::string* error) {
+    *out = Recording{};
+    error->clear();
+    if (ParseWhole(data, size, out, error)) return 1;
+    if (TailShowsCorruption(data, size)) *error = "corrupted: its checksum does not match its contents";
+    *out = Recording{};
+    return 0;
 }
 
 int32_t LoadRecording(const char* path, Recording* out, std::string* error) {
@@ -373,33 +392,47 @@ void Writer::Abandon() {
 
 std::string Describe(const Recording& recording, const Record& r) {
     switch (r.kind) {
-        case Kind::Options: return "options dialog";
-        case Kind::BoxAnswer: return "message box";
-        case Kind::Message: return "window message " + std::to_string(r.a);
+        case Kind::Options:
+            return "options dialog";
+        case Kind::BoxAnswer:
+            return "message box";
+        case Kind::Message:
+            return "window message " + std::to_string(r.a);
         case Kind::PeekNone:
-        case Kind::Peek: return "PeekMessageA";
+        case Kind::Peek:
+            return "PeekMessageA";
         case Kind::Marker: {
-            static const char* const names[] = {"",          "DispatchMessageA", "WaitMessage",
-                                                "CreateWindowExA", "DestroyWindow", "ShowWindow",
-                                                "SetWindowPos",    "MoveWindow",    "SetForegroundWindow"};
+            static const char* const names[] = {
+                "",           "DispatchMessageA", "WaitMessage", "CreateWindowExA",    "DestroyWindow",
+                "ShowWindow", "SetWindowPos",     "MoveWindow",  "SetForegroundWindow"};
             return r.bytes[0] <= kLastCall ? names[r.bytes[0]] : "window call";
         }
-        case Kind::Frequency: return "QueryPerformanceFrequency";
+        case Kind::Frequency:
+            return "QueryPerformanceFrequency";
         case Kind::Counter:
-        case Kind::CounterStep: return "QueryPerformanceCounter";
+        case Kind::CounterStep:
+            return "QueryPerformanceCounter";
         case Kind::KeysSame:
-        case Kind::Keys: return "keyboard read";
+        case Kind::Keys:
+            return "keyboard read";
         case Kind::MouseSame:
-        case Kind::Mouse: return "mouse read";
-        case Kind::ReadFailed: return r.bytes[0] == kDeviceKeyboard ? "keyboard read" : "mouse read";
-        case Kind::DisplayChange: return "ChangeDisplaySettingsA";
-        case Kind::Metric: return "GetSystemMetrics";
+        case Kind::Mouse:
+            return "mouse read";
+        case Kind::ReadFailed:
+            return r.bytes[0] == kDeviceKeyboard ? "keyboard read" : "mouse read";
+        case Kind::DisplayChange:
+            return "ChangeDisplaySettingsA";
+        case Kind::Metric:
+            return "GetSystemMetrics";
         case Kind::File:
             return r.first < recording.names.size() ? "read of " + recording.names[r.first] : "file read";
         case Kind::Frame:
-        case Kind::FrameHash: return "frame";
-        case Kind::Devices: return "input devices";
-        case Kind::End: return "end of the run";
+        case Kind::FrameHash:
+            return "frame";
+        case Kind::Devices:
+            return "input devices";
+        case Kind::End:
+            return "end of the run";
     }
     return "call";
 }

@@ -36,27 +36,27 @@ inline constexpr uint8_t kSystemWindows = 2;
 
 // The kinds of record, each a byte followed by its fixed fields.
 enum class Kind : uint8_t {
-    Options = 1,        // i32 dialog result, u8 full screen, u8 vsync, u8 multisample, u32 samples
-    BoxAnswer = 2,      // i32 a message box's answer
-    Message = 3,        // u32 message, u32 wParam, i32 lParam: delivered to the main window's procedure
-    PeekNone = 4,       // PeekMessageA found nothing
-    Peek = 5,           // u32 message, u8 target: PeekMessageA took a message
-    Marker = 6,         // u8 call: a window call during which messages may arrive
-    Frequency = 7,      // i64 counts per second
-    Counter = 8,        // i64 counter
-    CounterStep = 9,    // i32 counter minus the previous counter
-    KeysSame = 10,      // the keyboard read as the previous read
-    Keys = 11,          // u16 n, n x (u8 key, u8 state): the keys that changed, in rising order
-    MouseSame = 12,     // the mouse read as the previous read
-    Mouse = 13,         // i32 x, i32 y, i32 z, 4 x u8 buttons
-    ReadFailed = 14,    // u8 device: the read failed (the program clears its state)
-    DisplayChange = 15, // i32 ChangeDisplaySettingsA's answer
-    Metric = 16,        // i32 index, i32 value: GetSystemMetrics
-    File = 17,          // u16 n, n bytes of name, u8 found, u32 size, u64 hash of the contents
-    Frame = 18,         // a frame was drawn
-    FrameHash = 19,     // u64: a frame was drawn, and its pixels hash to this
-    Devices = 20,       // u32: what OpenInputDevices answered
-    End = 21,           // i32 exit code, u64 checksum of every byte before the checksum
+    Options = 1,         // i32 dialog result, u8 full screen, u8 vsync, u8 multisample, u32 samples
+    BoxAnswer = 2,       // i32 a message box's answer
+    Message = 3,         // u32 message, u32 wParam, i32 lParam: delivered to the main window's procedure
+    PeekNone = 4,        // PeekMessageA found nothing
+    Peek = 5,            // u32 message, u8 target: PeekMessageA took a message
+    Marker = 6,          // u8 call: a window call during which messages may arrive
+    Frequency = 7,       // i64 counts per second
+    Counter = 8,         // i64 counter
+    CounterStep = 9,     // i32 counter minus the previous counter
+    KeysSame = 10,       // the keyboard read as the previous read
+    Keys = 11,           // u16 n, n x (u8 key, u8 state): the keys that changed, in rising order
+    MouseSame = 12,      // the mouse read as the previous read
+    Mouse = 13,          // i32 x, i32 y, i32 z, 4 x u8 buttons
+    ReadFailed = 14,     // u8 device: the read failed (the program clears its state)
+    DisplayChange = 15,  // i32 ChangeDisplaySettingsA's answer
+    Metric = 16,         // i32 index, i32 value: GetSystemMetrics
+    File = 17,           // u16 n, n bytes of name, u8 found, u32 size, u64 hash of the contents
+    Frame = 18,          // a frame was drawn
+    FrameHash = 19,      // u64: a frame was drawn, and its pixels hash to this
+    Devices = 20,        // u32: what OpenInputDevices answered
+    End = 21,            // i32 exit code, u64 checksum of every byte before the checksum
 };
 inline constexpr uint8_t kLastKind = uint8_t(Kind::End);
 

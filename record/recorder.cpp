@@ -94,7 +94,8 @@ void StartRecording(const std::string& path, uint32_t hashEvery) {
 void StartReplay(const std::string& path, bool paced) {
     session.path = path;
     std::string error;
-    if (!LoadRecording(path.c_str(), &session.recording, &error)) session.Stop(REPLAY_UNUSABLE_FILE, path + ": " + error);
+    if (!LoadRecording(path.c_str(), &session.recording, &error))
+        session.Stop(REPLAY_UNUSABLE_FILE, path + ": " + error);
     session.mode = Mode::Replay;
     session.header = session.recording.header;
     session.paced = paced;
@@ -179,8 +180,8 @@ void Session::ExpectMarker(Call call, const char* asked) {
     const size_t index = next;
     const Record& r = Expect({Kind::Marker}, asked);
     if (r.bytes[0] != uint8_t(call)) {
-        DivergedAt(index, "the program calls " + std::string(asked) + " at " + Where(index) + " where the recording holds " +
-                 Describe(recording, r));
+        DivergedAt(index, "the program calls " + std::string(asked) + " at " + Where(index) +
+                              " where the recording holds " + Describe(recording, r));
     }
 }
 
@@ -203,8 +204,8 @@ void Session::FrameDrawn() {
             outcome.differingFrame = frames;
             outcome.recordedHash = r.hash;
             outcome.foundHash = found;
-            DivergedAt(index, "frame " + std::to_string(frames) + " differs from the recording: recorded " + Hex(r.hash) +
-                     ", found " + Hex(found));
+            DivergedAt(index, "frame " + std::to_string(frames) + " differs from the recording: recorded " +
+                                  Hex(r.hash) + ", found " + Hex(found));
         }
         ++hashesEqual;
     }
@@ -256,13 +257,18 @@ void StartRunRecorder() {
     writer.Abandon();
     session = Session{};
     session.outcome.differingFrame = -1;
-    std::string replay = !request.replayPath.empty() ? request.replayPath : (Env("OGLW_REPLAY") ? Env("OGLW_REPLAY") : "");
-    std::string record = !request.recordPath.empty() ? request.recordPath : (Env("OGLW_RECORD") ? Env("OGLW_RECORD") : "");
+    std::string replay =
+        !request.replayPath.empty() ? request.replayPath : (Env("OGLW_REPLAY") ? Env("OGLW_REPLAY") : "");
+    std::string record =
+        !request.recordPath.empty() ? request.recordPath : (Env("OGLW_RECORD") ? Env("OGLW_RECORD") : "");
     const uint32_t hashEvery = request.hashEvery != 0 ? request.hashEvery : HashIntervalFromEnvironment();
-    const int32_t paced = request.paced >= 0 ? request.paced : (Env("OGLW_REPLAY_PACE") && std::strcmp(Env("OGLW_REPLAY_PACE"), "recorded") == 0);
+    const int32_t paced = request.paced >= 0
+                              ? request.paced
+                              : (Env("OGLW_REPLAY_PACE") && std::strcmp(Env("OGLW_REPLAY_PACE"), "recorded") == 0);
     request = Request{};
     if (!replay.empty()) {
-        if (!record.empty()) std::fprintf(stderr, "oglw replay: a replay is not recorded (%s is left alone)\n", record.c_str());
+        if (!record.empty())
+            std::fprintf(stderr, "oglw replay: a replay is not recorded (%s is left alone)\n", record.c_str());
         StartReplay(replay, paced == 1);
     } else if (!record.empty()) {
         StartRecording(record, hashEvery);

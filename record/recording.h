@@ -34,11 +34,11 @@ void ReplayRun(const char* path, int32_t recordedPace);
 
 // How a replay ended.
 struct ReplayOutcome {
-    int32_t exitCode;       // the code the replay ended with
-    int32_t whole;          // 1: every recorded call replayed and the run ended as recorded
-    int64_t differingFrame; // the first frame (from 0) whose pixels differ; -1 for none
-    uint64_t recordedHash;  // that frame's hashes
+    int32_t exitCode;        // the code the replay ended with
+    int32_t whole;           // 1: every recorded call replayed and the run ended as recorded
+    int64_t differingFrame;  // the first frame (from 0) whose pixels differ; -1 for none
+    uint64_t recordedHash;   // that frame's hashes
     uint64_t foundHash;
-    int64_t frames;         // frames drawn
-    char line[512];         // the line the replay wrote on stderr
+    int64_t frames;  // frames drawn
+    char line[512];  // the line the replay wrote on stderr
 };

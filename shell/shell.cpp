@@ -7,16 +7,25 @@
 
 #include <oglw/input/input.h>
 #include <oglw/record/doors.h>
+#include <oglw/shell/command_line.h>
 #include <oglw/shell/frame_timer.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/options_dialog.h>
 #include <oglw/shell/window_proc.h>
 
 static const char kClassName[] = "OGLW";
-static const char kCaption[] = "Written by Vellquarin.";
 
 static int32_t ShowTheOptionsDialog() {
     return ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+}
+
+// The choices as the dialog's Ok would write them.
+static int32_t TakeSettingsChoices() {
+    FrameworkState.fullScreen = ProgramSettings.fullScreen == 1 ? 1 : 0;
+    FrameworkState.vsync = ProgramSettings.vsync == 1 ? 1 : 0;
+    FrameworkState.sampleCount = ProgramSettings.sampleCount;
+    FrameworkState.multisample = ProgramSettings.sampleCount != 0 ? 1 : 0;
+    return DIALOG_OK;
 }
 
 // Registers the window class and asks for the start-up options (the dialog,
@@ -41,18 +50,26 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     }
     *registered = 1;
 
-    FrameworkState.dialogFont =
-        CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
-    int32_t result = DoorOptionsDialog(ShowTheOptionsDialog);
-    DeleteObject(FrameworkState.dialogFont);
-    FrameworkState.dialogFont = nullptr;
+    // The choices come from the command line or the settings hook, or else
+    // from the dialog; either way they are the run's first recorded answer.
+    int32_t result;
+    if (ProgramSettings.skipDialog == 1) {
+        result = DoorOptionsDialog(TakeSettingsChoices);
+    } else {
+        FrameworkState.dialogFont =
+            CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
+        result = DoorOptionsDialog(ShowTheOptionsDialog);
+        DeleteObject(FrameworkState.dialogFont);
+        FrameworkState.dialogFont = nullptr;
+    }
 
     if (result == DIALOG_OK) return 1;
     if (result == DIALOG_CLOSED) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
     }
-    int answer = DoorMessageBoxA(nullptr, "Run in fullscreen ?", kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer =
+        DoorMessageBoxA(nullptr, "Run in fullscreen ?", ProgramSettings.caption, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
@@ -147,9 +164,9 @@ static int32_t CreateWindowAndContext() {
     if (FrameworkState.multisample == 0) style |= WS_VISIBLE;
 
     for (;;) {
-        FrameworkState.window =
-            DoorCreateWindowExA(exStyle, kClassName, kCaption, style, FrameworkState.windowX, FrameworkState.windowY,
-                            (int)w, (int)h, nullptr, nullptr, FrameworkState.instance, nullptr);
+        FrameworkState.window = DoorCreateWindowExA(exStyle, kClassName, ProgramSettings.caption, style,
+                                                    FrameworkState.windowX, FrameworkState.windowY, (int)w, (int)h,
+                                                    nullptr, nullptr, FrameworkState.instance, nullptr);
         if (FrameworkState.window == nullptr) {
             SetErrorMessage("Can't create window");
             return 0;
@@ -165,7 +182,8 @@ static int32_t CreateWindowAndContext() {
                     SetErrorMessage("Can't change screen resolution");
                     return 0;
                 }
-                DoorMoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight, TRUE);
+                DoorMoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
+                               TRUE);
             }
         }
 
@@ -181,8 +199,7 @@ static int32_t CreateWindowAndContext() {
         if (FrameworkState.multisample != 1 || secondPass != 0) return 1;
 
         secondPass = 1;
-        FrameworkState.choosePixelFormatARB =
-            GetEntryPoint<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
+        FrameworkState.choosePixelFormatARB = GetEntryPoint<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
         if (FrameworkState.choosePixelFormatARB == nullptr) {
             // No multisampled formats to be had: keep this window, shown now.
             DoorShowWindow(FrameworkState.window, SW_SHOW);
@@ -239,26 +256,27 @@ static void Teardown() {
     UnregisterClassA(kClassName, FrameworkState.instance);
 }
 
-static void FinalReport() {
+// Shows the pending error, if any: first as a line on standard error, so a
+// script sees it even while the box waits for a user. Returns the process's
+// exit code: 1 after an error, 0 otherwise.
+static int32_t FinalReport() {
     PumpOneMessage();
-    if (FrameworkState.errorText != nullptr) DoorMessageBoxA(nullptr, FrameworkState.errorText, kCaption, MB_ICONERROR);
+    if (FrameworkState.errorText == nullptr) return 0;
+    WriteErrorLine(FrameworkState.errorText);
+    DoorMessageBoxA(nullptr, FrameworkState.errorText, ProgramSettings.caption, MB_ICONERROR);
+    return 1;
 }
 
-static void RunRecordedPart() {
+static int32_t RunRecordedPart() {
+    ResolveProgramSettings();
     FrameworkState.instance = GetModuleHandleA(nullptr);
     FrameworkState.screenWidth = 800;
     FrameworkState.screenHeight = 600;
     FrameworkState.screenBits = 32;
 
     int32_t registered = 0;
-    if (!RegisterClassAndAskOptions(&registered)) {
-        if (!registered) FinalReport();
-        return;
-    }
-    if (!CreateWindowAndContext()) {
-        FinalReport();
-        return;
-    }
+    if (!RegisterClassAndAskOptions(&registered)) return registered ? 0 : FinalReport();
+    if (!CreateWindowAndContext()) return FinalReport();
 
     FrameworkState.active = 1;
     SetPerspectiveProjection(FrameworkState.screenWidth, FrameworkState.screenHeight);
@@ -271,20 +289,18 @@ static void RunRecordedPart() {
     } else {
         if (DoorInputDevices(OpenInputDevices(FrameworkState.window)) == INPUT_NO_DIRECTINPUT) {
             SetErrorMessage("Can't open direct input");
-            FinalReport();
-            return;
+            return FinalReport();
         }
         StartFrameTimer();
         RunFrameLoop();
         CloseInputDevices();
     }
     Teardown();
-    FinalReport();
+    return FinalReport();
 }
 
-void RunApplication() {
+int32_t RunApplication() {
     // Everything between these two is recorded or replayed when asked for.
     StartRunRecorder();
-    RunRecordedPart();
-    FinishRunRecorder(0);
+    return FinishRunRecorder(RunRecordedPart());
 }

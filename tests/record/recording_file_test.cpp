@@ -48,26 +48,61 @@ protected:
         Writer w;
         std::string error;
         EXPECT_EQ(w.Open(path.c_str(), SomeHeader(), &error), 1) << error;
-        w.Byte(uint8_t(Kind::Options)); w.I32(2); w.Byte(1); w.Byte(0); w.Byte(1); w.U32(4);
-        w.Byte(uint8_t(Kind::BoxAnswer)); w.I32(6);
-        w.Byte(uint8_t(Kind::Message)); w.U32(0x0005); w.U32(0); w.I32(-1);
+        w.Byte(uint8_t(Kind::Options));
+        w.I32(2);
+        w.Byte(1);
+        w.Byte(0);
+        w.Byte(1);
+        w.U32(4);
+        w.Byte(uint8_t(Kind::BoxAnswer));
+        w.I32(6);
+        w.Byte(uint8_t(Kind::Message));
+        w.U32(0x0005);
+        w.U32(0);
+        w.I32(-1);
         w.Byte(uint8_t(Kind::PeekNone));
-        w.Byte(uint8_t(Kind::Peek)); w.U32(0x0012); w.Byte(kTargetThread);
-        w.Byte(uint8_t(Kind::Marker)); w.Byte(uint8_t(Call::Placed));
-        w.Byte(uint8_t(Kind::Frequency)); w.I64(10000000);
-        w.Byte(uint8_t(Kind::Counter)); w.I64(int64_t(1) << 40);
-        w.Byte(uint8_t(Kind::CounterStep)); w.I32(-3);
+        w.Byte(uint8_t(Kind::Peek));
+        w.U32(0x0012);
+        w.Byte(kTargetThread);
+        w.Byte(uint8_t(Kind::Marker));
+        w.Byte(uint8_t(Call::Placed));
+        w.Byte(uint8_t(Kind::Frequency));
+        w.I64(10000000);
+        w.Byte(uint8_t(Kind::Counter));
+        w.I64(int64_t(1) << 40);
+        w.Byte(uint8_t(Kind::CounterStep));
+        w.I32(-3);
         w.Byte(uint8_t(Kind::KeysSame));
-        w.Byte(uint8_t(Kind::Keys)); w.U16(2); w.Byte(1); w.Byte(0x80); w.Byte(200); w.Byte(0);
+        w.Byte(uint8_t(Kind::Keys));
+        w.U16(2);
+        w.Byte(1);
+        w.Byte(0x80);
+        w.Byte(200);
+        w.Byte(0);
         w.Byte(uint8_t(Kind::MouseSame));
-        w.Byte(uint8_t(Kind::Mouse)); w.I32(-7); w.I32(8); w.I32(0); w.Bytes("\x80\0\0\x80", 4);
-        w.Byte(uint8_t(Kind::ReadFailed)); w.Byte(kDeviceMouse);
-        w.Byte(uint8_t(Kind::DisplayChange)); w.I32(-2);
-        w.Byte(uint8_t(Kind::Metric)); w.I32(0); w.I32(1024);
-        w.Byte(uint8_t(Kind::File)); w.U16(9); w.Bytes("Ball1.bmp", 9); w.Byte(1); w.U32(3126); w.U64(0x0123456789abcdefull);
+        w.Byte(uint8_t(Kind::Mouse));
+        w.I32(-7);
+        w.I32(8);
+        w.I32(0);
+        w.Bytes("\x80\0\0\x80", 4);
+        w.Byte(uint8_t(Kind::ReadFailed));
+        w.Byte(kDeviceMouse);
+        w.Byte(uint8_t(Kind::DisplayChange));
+        w.I32(-2);
+        w.Byte(uint8_t(Kind::Metric));
+        w.I32(0);
+        w.I32(1024);
+        w.Byte(uint8_t(Kind::File));
+        w.U16(9);
+        w.Bytes("Ball1.bmp", 9);
+        w.Byte(1);
+        w.U32(3126);
+        w.U64(0x0123456789abcdefull);
         w.Byte(uint8_t(Kind::Frame));
-        w.Byte(uint8_t(Kind::FrameHash)); w.U64(0xfedcba9876543210ull);
-        w.Byte(uint8_t(Kind::Devices)); w.U32(2);
+        w.Byte(uint8_t(Kind::FrameHash));
+        w.U64(0xfedcba9876543210ull);
+        w.Byte(uint8_t(Kind::Devices));
+        w.U32(2);
         EXPECT_EQ(w.Finish(5, &error), 1) << error;
         return Bytes();
     }
@@ -142,12 +177,13 @@ TEST_F(RecordingFile, TheLayoutIsFixedByteForByte) {
     w.I32(-3);
     ASSERT_EQ(w.Finish(0, &error), 1);
     const std::vector<uint8_t> bytes = Bytes();
-    const std::vector<uint8_t> expected = {'O', 'G', 'L', 'W', 'R', 'U', 'N', 0x1A, 1, 0,  // magic, format 1
-                                           0, 0, 1, 0, 2, 0,                            // version 0.1.2
-                                           2, 32, 4, 'w', 'i', 'n', 'e',                // Windows, 32-bit, "wine"
-                                           0, 4, 0, 0, 0, 3, 0, 0, 7, 0, 0, 0,          // 1024 x 768, every 7
-                                           9, 0xFD, 0xFF, 0xFF, 0xFF,                   // counter step -3
-                                           21, 0, 0, 0, 0};                             // end, exit code 0
+    const std::vector<uint8_t> expected = {'O', 'G',  'L',  'W',  'R',  'U', 'N', 0x1A, 1, 0,  // magic, format 1
+                                           0,   0,    1,    0,    2,    0,                     // version 0.1.2
+                                           2,   32,   4,    'w',  'i',  'n', 'e',  // Windows, 32-bit, "wine"
+                                           0,   4,    0,    0,    0,    3,   0,   0,    7, 0,
+                                           0,   0,                       // 1024 x 768, every 7
+                                           9,   0xFD, 0xFF, 0xFF, 0xFF,  // counter step -3
+                                           21,  0,    0,    0,    0};    // end, exit code 0
     ASSERT_EQ(bytes.size(), expected.size() + 8);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
     EXPECT_EQ(Refusal(bytes), "");
@@ -175,15 +211,21 @@ TEST_F(RecordingFile, FilesThatAreNotWholeRecordingsAreRefusedWithTheirReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"a picture", [](auto& b) { b[0] = 'B'; b[1] = 'M'; }, false, "not a recording"},
-        {"a later format", [](auto& b) { b[8] = 2; }, false, "recording format 2, this build reads format 1"},
-        {"an unknown system", [](auto& b) { b[16] = 9; }, false, "unknown system"},
-        {"a 16-bit build", [](auto& b) { b[17] = 16; }, false, "16-bit build"},
-        {"a backend name of 0 bytes", [](auto& b) { b[18] = 0; }, false, "backend name of 0 bytes"},
-        {"a backend name that is no name", [](auto& b) { b[19] = '/'; }, false, "not a name"},
-        {"hashes every 0 frames", [&](auto& b) { std::fill_n(b.begin() + long(headerEnd) - 4, 4, 0); }, false,
+        {"a picture",
+         [](auto& b) {
+             b[0] = 'B';
+             b[1] = 'M';
+         },
+         false, "not a recording"},
+        {"a later format", [](auto& b) { b[8] = 2; }, true, "recording format 2, this build reads format 1"},
+        {"an unknown system", [](auto& b) { b[16] = 9; }, true, "unknown system"},
+        {"a 16-bit build", [](auto& b) { b[17] = 16; }, true, "16-bit build"},
+        {"a backend name of 0 bytes", [](auto& b) { b[18] = 0; }, true, "backend name of 0 bytes"},
+        {"a backend name that is no name", [](auto& b) { b[19] = '/'; }, true, "not a name"},
+        {"hashes every 0 frames", [&](auto& b) { std::fill_n(b.begin() + long(headerEnd) - 4, 4, 0); }, true,
          "every 0 frames"},
-        {"an unknown kind", [&](auto& b) { b[headerEnd] = 0x7F; }, false, "no call is of kind 127"},
+        {"an unknown kind", [&](auto& b) { b[headerEnd] = 0x7F; }, true, "no call is of kind 127"},
+        {"an unknown kind, not resealed", [&](auto& b) { b[headerEnd] = 0x7F; }, false, "corrupted"},
         {"a flipped bit", [&](auto& b) { b[headerEnd + 3] ^= 0x10; }, false, "checksum"},
         {"a dialog flag of 2", [&](auto& b) { b[headerEnd + 5] = 2; }, true, "neither 0 nor 1"},
         {"bytes after the end", [](auto& b) { b.push_back(0); }, false, "after the run's end"},
@@ -199,11 +241,10 @@ TEST_F(RecordingFile, FilesThatAreNotWholeRecordingsAreRefusedWithTheirReason) {
 }
 
 TEST_F(RecordingFile, KeyChangesOutOfOrderOrTooManyAreRefused) {
-    for (const std::vector<uint8_t>& keys : std::vector<std::vector<uint8_t>>{
-             {2, 0, 5, 1, 5, 0},  // the same key twice
-             {2, 0, 9, 1, 3, 1},  // falling
-             {0, 0},              // none changed
-             {1, 1, 7, 1}}) {     // 257 changes
+    for (const std::vector<uint8_t>& keys : std::vector<std::vector<uint8_t>>{{2, 0, 5, 1, 5, 0},  // the same key twice
+                                                                              {2, 0, 9, 1, 3, 1},  // falling
+                                                                              {0, 0},              // none changed
+                                                                              {1, 1, 7, 1}}) {     // 257 changes
         Writer w;
         std::string error;
         ASSERT_EQ(w.Open(path.c_str(), SomeHeader(), &error), 1);

@@ -68,8 +68,9 @@ Replay Finish(Program& app) {
 // display in its environment).
 Replay ReplayHeadless(const fs::path& recording, const std::string& program = Paddleball(),
                       const std::string& folder = DemoDir()) {
-    Program app(program, {}, "", folder,
-                Launch{.environment = {"DISPLAY", "WAYLAND_DISPLAY", "OGLW_BACKEND", "OGLW_REPLAY=" + recording.string()}});
+    Program app(
+        program, {}, "", folder,
+        Launch{.environment = {"DISPLAY", "WAYLAND_DISPLAY", "OGLW_BACKEND", "OGLW_REPLAY=" + recording.string()}});
     return Finish(app);
 }
 
@@ -169,7 +170,7 @@ TEST(RecordAndReplay, AGameWithAChangedRuleStopsAtTheFirstFrameThatDiffers) {
     const Replay r = ReplayHeadless(recording, BinaryDir() + "/tests/record/changed_rule_paddleball");
     EXPECT_EQ(r.code, kDiverged) << r.err;
     EXPECT_TRUE(std::regex_search(r.err, std::regex("frame 100 differs from the recording: recorded [0-9a-f]{16}, "
-                                                     "found [0-9a-f]{16}; the last call that matched: #[0-9]+, ")))
+                                                    "found [0-9a-f]{16}; the last call that matched: #[0-9]+, ")))
         << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
