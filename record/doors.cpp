@@ -17,6 +17,11 @@ bool IsRecording() {
     return session.mode == Mode::Record;
 }
 
+// The outside is asked: no session, or a recording.
+bool Live() {
+    return session.mode == Mode::Off || session.mode == Mode::Record;
+}
+
 // The messages the framework's window procedure acts on. It hands every
 // other one to DefWindowProcA untouched, so the program learns nothing
 // from them and they stay live in a replay.
@@ -49,7 +54,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // A replay's window: the live messages the recording holds are dropped
 // (their recorded twins arrive in their place); the rest the system keeps.
 LRESULT CALLBACK ReplayingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (session.mode == Mode::Replay && RecordedMessage(message)) return 0;
+    if (!Live() && RecordedMessage(message)) return 0;
     return session.proc(window, message, wParam, lParam);
 }
 
@@ -103,7 +108,7 @@ WNDPROC DoorWindowProc(WNDPROC proc) {
 }
 
 BOOL DoorPeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
-    if (session.mode != Mode::Replay) {
+    if (Live()) {
         const BOOL got = PeekMessageA(msg, window, first, last, remove);
         if (IsRecording()) {
             if (!got) {
@@ -119,24 +124,26 @@ BOOL DoorPeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove)
         return got;
     }
     DrainLiveQueue();
-    const Record& r = session.Expect({Kind::PeekNone, Kind::Peek}, "PeekMessageA");
+    const Record* r = nullptr;
+    if (session.mode == Mode::Replay) r = session.Expect({Kind::PeekNone, Kind::Peek}, "PeekMessageA");
     *msg = MSG{};
-    if (r.kind == Kind::PeekNone) return FALSE;
-    msg->message = UINT(r.a);
-    msg->hwnd = r.bytes[0] == kTargetMainWindow ? session.window : nullptr;
+    if (r && r->kind == Kind::PeekNone) return FALSE;
+    // A stopped replay ends the program's loop.
+    msg->message = r ? UINT(r->a) : UINT(WM_QUIT);
+    msg->hwnd = r && r->bytes[0] == kTargetMainWindow ? session.window : nullptr;
     return TRUE;
 }
 
 LRESULT DoorDispatchMessageA(const MSG* msg) {
-    if (session.mode != Mode::Replay) return Marked(Call::Dispatch, "", [&] { return DispatchMessageA(msg); });
+    if (Live()) return Marked(Call::Dispatch, "", [&] { return DispatchMessageA(msg); });
     // The messages it delivered are in the recording, before its marker.
-    session.ExpectMarker(Call::Dispatch, "DispatchMessageA");
+    if (session.mode == Mode::Replay) session.ExpectMarker(Call::Dispatch, "DispatchMessageA");
     return 0;
 }
 
 BOOL DoorWaitMessage() {
-    if (session.mode != Mode::Replay) return Marked(Call::Wait, "", [] { return WaitMessage(); });
-    session.ExpectMarker(Call::Wait, "WaitMessage");
+    if (Live()) return Marked(Call::Wait, "", [] { return WaitMessage(); });
+    if (session.mode == Mode::Replay) session.ExpectMarker(Call::Wait, "WaitMessage");
     return TRUE;
 }
 
@@ -190,8 +197,9 @@ BOOL DoorQueryPerformanceCounter(LARGE_INTEGER* counter) {
         }
         return ok;
     }
-    const Record& r = session.Expect({Kind::Counter, Kind::CounterStep}, "QueryPerformanceCounter");
-    session.counter = r.kind == Kind::Counter ? r.a : session.counter + r.a;
+    const Record* r = session.Expect({Kind::Counter, Kind::CounterStep}, "QueryPerformanceCounter");
+    if (!r) return QueryPerformanceCounter(counter);
+    session.counter = r->kind == Kind::Counter ? r->a : session.counter + r->a;
     counter->QuadPart = session.counter;
     Pace(session.counter);
     return TRUE;
@@ -206,9 +214,10 @@ BOOL DoorQueryPerformanceFrequency(LARGE_INTEGER* frequency) {
         }
         return ok;
     }
-    const Record& r = session.Expect({Kind::Frequency}, "QueryPerformanceFrequency");
-    session.frequency = r.a;
-    frequency->QuadPart = r.a;
+    const Record* r = session.Expect({Kind::Frequency}, "QueryPerformanceFrequency");
+    if (!r) return QueryPerformanceFrequency(frequency);
+    session.frequency = r->a;
+    frequency->QuadPart = r->a;
     return TRUE;
 }
 
@@ -223,12 +232,12 @@ int DoorGetSystemMetrics(int index) {
         return value;
     }
     const size_t at = session.next;
-    const Record& r = session.Expect({Kind::Metric}, "GetSystemMetrics");
-    if (r.a != index)
+    const Record* r = session.Expect({Kind::Metric}, "GetSystemMetrics");
+    if (r && r->a != index)
         session.DivergedAt(at, "the program asks GetSystemMetrics(" + std::to_string(index) + ") at " +
                                    session.Where(at) + " where the recording holds GetSystemMetrics(" +
-                                   std::to_string(r.a) + ")");
-    return int(r.b);
+                                   std::to_string(r->a) + ")");
+    return session.mode == Mode::Replay ? int(r->b) : GetSystemMetrics(index);
 }
 
 LONG DoorChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
@@ -241,11 +250,12 @@ LONG DoorChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
         return answer;
     }
     // The live display keeps its mode: the program sees the recorded answer.
-    return LONG(session.Expect({Kind::DisplayChange}, "ChangeDisplaySettingsA").a);
+    const Record* r = session.Expect({Kind::DisplayChange}, "ChangeDisplaySettingsA");
+    return r ? LONG(r->a) : LONG(DISP_CHANGE_FAILED);
 }
 
 int DoorMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    if (session.mode != Mode::Replay) {
+    if (Live()) {
         const int answer = MessageBoxA(owner, text, caption, type);
         if (IsRecording()) {
             session.Write(Kind::BoxAnswer);
@@ -253,12 +263,14 @@ int DoorMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         }
         return answer;
     }
-    return int(session.Expect({Kind::BoxAnswer}, "MessageBoxA").a);
+    const Record* r = nullptr;
+    if (session.mode == Mode::Replay) r = session.Expect({Kind::BoxAnswer}, "MessageBoxA");
+    return r ? int(r->a) : IDCANCEL;
 }
 
 int32_t DoorOptionsDialog(int32_t (*show)()) {
     FrameworkStateRecord& s = FrameworkState;
-    if (session.mode != Mode::Replay) {
+    if (Live()) {
         const int32_t result = show();
         if (IsRecording()) {
             session.Write(Kind::Options);
@@ -270,12 +282,14 @@ int32_t DoorOptionsDialog(int32_t (*show)()) {
         }
         return result;
     }
-    const Record& r = session.Expect({Kind::Options}, "the options dialog");
-    s.fullScreen = r.bytes[0];
-    s.vsync = r.bytes[1];
-    s.multisample = r.bytes[2];
-    s.sampleCount = uint32_t(r.b);
-    return int32_t(r.a);
+    const Record* r = nullptr;
+    if (session.mode == Mode::Replay) r = session.Expect({Kind::Options}, "the options dialog");
+    if (!r) return DIALOG_CLOSED;
+    s.fullScreen = r->bytes[0];
+    s.vsync = r->bytes[1];
+    s.multisample = r->bytes[2];
+    s.sampleCount = uint32_t(r->b);
+    return int32_t(r->a);
 }
 
 uint32_t DoorInputDevices(uint32_t live) {
@@ -284,11 +298,11 @@ uint32_t DoorInputDevices(uint32_t live) {
         writer.U32(live);
     } else if (session.mode == Mode::Replay) {
         const size_t at = session.next;
-        const Record& r = session.Expect({Kind::Devices}, "the input devices");
-        if (uint32_t(r.a) != live)
+        const Record* r = session.Expect({Kind::Devices}, "the input devices");
+        if (r && uint32_t(r->a) != live)
             session.DivergedAt(at, "the input devices differ at " + session.Where(at) + ": opening them answers " +
                                        std::to_string(live) + " where the recorded run's answered " +
-                                       std::to_string(r.a));
+                                       std::to_string(r->a));
     }
     return live;
 }
@@ -296,7 +310,7 @@ uint32_t DoorInputDevices(uint32_t live) {
 int32_t DoorReadDevice(int32_t which, LPDIRECTINPUTDEVICE8A device, DWORD size, LPVOID data,
                        int32_t (*read)(LPDIRECTINPUTDEVICE8A device, DWORD size, LPVOID data)) {
     const bool keyboard = which == kKeyboardRead;
-    if (session.mode != Mode::Replay) {
+    if (Live()) {
         const int32_t ok = read(device, size, data);
         if (!IsRecording()) return ok;
         if (!ok) {
@@ -335,9 +349,12 @@ int32_t DoorReadDevice(int32_t which, LPDIRECTINPUTDEVICE8A device, DWORD size, 
         }
         return ok;
     }
+    if (session.mode != Mode::Replay) return 0;  // stopped: nothing is read
     const size_t at = session.next;
-    const Record& r = keyboard ? session.Expect({Kind::KeysSame, Kind::Keys, Kind::ReadFailed}, "a keyboard read")
-                               : session.Expect({Kind::MouseSame, Kind::Mouse, Kind::ReadFailed}, "a mouse read");
+    const Record* found = keyboard ? session.Expect({Kind::KeysSame, Kind::Keys, Kind::ReadFailed}, "a keyboard read")
+                                   : session.Expect({Kind::MouseSame, Kind::Mouse, Kind::ReadFailed}, "a mouse read");
+    if (!found) return 0;
+    const Record& r = *found;
     if (r.kind == Kind::ReadFailed) {
         if (r.bytes[0] != (keyboard ? kDeviceKeyboard : kDeviceMouse))
             session.DivergedAt(at, std::string("the program reads the ") + (keyboard ? "keyboard" : "mouse") + " at " +
@@ -363,7 +380,7 @@ int32_t DoorReadDevice(int32_t which, LPDIRECTINPUTDEVICE8A device, DWORD size, 
 }
 
 void DoorFileRead(const char* path, const BYTE* data, uint32_t size) {
-    if (session.mode == Mode::Off) return;
+    if (session.mode == Mode::Off || session.mode == Mode::Stopped) return;
     const uint64_t hash = data ? Fnv1a(data, size) : 0;
     const std::string name = path ? path : "";
     if (IsRecording()) {
@@ -377,19 +394,21 @@ void DoorFileRead(const char* path, const BYTE* data, uint32_t size) {
         return;
     }
     const size_t at = session.next;
-    const Record& r = session.Expect({Kind::File}, ("a read of " + name).c_str());
+    const Record* found = session.Expect({Kind::File}, ("a read of " + name).c_str());
+    if (!found) return;
+    const Record& r = *found;
     const std::string& recorded = session.recording.names[r.first];
     if (recorded != name.substr(0, kMaxFileName))
         session.DivergedAt(
             at, "the program reads " + name + " at " + session.Where(at) + " where the recorded run read " + recorded);
-    if (r.bytes[0] == 1 && !data)
+    else if (r.bytes[0] == 1 && !data)
         session.DivergedAt(at, name + " cannot be read (" + session.Where(at) + "); the recorded run read it");
-    if (r.bytes[0] == 0 && data)
+    else if (r.bytes[0] == 0 && data)
         session.DivergedAt(at, name + " is there (" + session.Where(at) + "); the recorded run could not read it");
-    if (data && (uint32_t(r.a) != size || r.hash != hash))
+    else if (data && (uint32_t(r.a) != size || r.hash != hash))
         session.DivergedAt(at, name + " differs from the recorded one (" + session.Where(at) + ")");
 }
 
 void DoorFrameDrawn() {
-    if (session.mode != Mode::Off) session.FrameDrawn();
+    if (session.mode == Mode::Record || session.mode == Mode::Replay) session.FrameDrawn();
 }

@@ -109,12 +109,7 @@ bool ParseHeader(Cursor& in, Header* h, std::string* error) {
             return false;
         }
     }
-    if (!in.U32(&h->screenWidth) || !in.U32(&h->screenHeight) || !in.U32(&h->hashEvery)) return false;
-    if (h->hashEvery == 0) {
-        *error = "malformed header: a frame hash every 0 frames";
-        return false;
-    }
-    return true;
+    return in.U32(&h->screenWidth) && in.U32(&h->screenHeight) && in.U32(&h->hashEvery);
 }
 
 // One record's fields after its kind byte; false with `error` set when a

@@ -29,7 +29,7 @@ struct Header {
     uint8_t pointerBits = 0;  // 32 or 64
     std::string backend;      // "x11", "wayland", "headless", "windows", "wine"
     uint32_t screenWidth = 0, screenHeight = 0;
-    uint32_t hashEvery = 1;  // a frame hash every this many frames
+    uint32_t hashEvery = 0;  // a frame hash every this many frames; 0: as often as costs 1 %
 };
 inline constexpr uint8_t kSystemLinux = 1;
 inline constexpr uint8_t kSystemWindows = 2;

@@ -7,7 +7,7 @@
 
 namespace oglw::record {
 
-// Hashes `count` pixels of 4 bytes (B, G, R, A), the alpha bytes left out:
+// Hashes `count` pixels of 4 bytes (R, G, B, A), the alpha bytes left out:
 // a window's alpha depends on its visual, not on what was drawn.
 uint64_t HashPixels(const uint8_t* pixels, size_t count);
 // Reads the bottom-left width x height of the back buffer and hashes it.

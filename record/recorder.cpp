@@ -58,8 +58,8 @@ uint32_t HashIntervalFromEnvironment() {
     char* end = nullptr;
     const unsigned long n = std::strtoul(text, &end, 10);
     if (*end != '\0' || n == 0 || n > 1000000 || text[0] == '-') {
-        std::fprintf(stderr, "oglw record: OGLW_RECORD_HASH_EVERY=%s is not a count of frames; every %" PRIu32 "\n",
-                     text, kDefaultHashInterval);
+        std::fprintf(stderr, "oglw record: OGLW_RECORD_HASH_EVERY=%s is not a count of frames; as the cost allows\n",
+                     text);
         return kDefaultHashInterval;
     }
     return uint32_t(n);
@@ -132,14 +132,15 @@ std::string Session::LastMatched() const {
 }
 
 void Session::Stop(int32_t code, const std::string& text) {
+    if (mode == Mode::Stopped) return;
     std::snprintf(outcome.line, sizeof outcome.line, "oglw replay: %s", text.c_str());
     outcome.exitCode = code;
     outcome.frames = frames;
     std::fprintf(stderr, "%s\n", outcome.line);
     std::fflush(stderr);
-    mode = Mode::Off;
-    if (stopHook) stopHook(code, outcome);
-    ExitProcess(UINT(code));
+    if (!stopHook) ExitProcess(UINT(code));
+    mode = Mode::Stopped;
+    stopHook(code, outcome);
 }
 
 void Session::Diverged(const std::string& text) {
@@ -152,60 +153,72 @@ void Session::DivergedAt(size_t index, const std::string& text) {
 }
 
 void Session::Deliver() {
-    while (next < recording.records.size() && recording.records[next].kind == Kind::Message) {
+    while (mode == Mode::Replay && next < recording.records.size() && recording.records[next].kind == Kind::Message) {
         const Record& r = recording.records[next++];
         matched = next;
         proc(window, UINT(r.a), WPARAM(uint32_t(r.b)), LPARAM(int32_t(r.c)));
     }
 }
 
-const Record& Session::Expect(std::initializer_list<Kind> kinds, const char* asked) {
+const Record* Session::Expect(std::initializer_list<Kind> kinds, const char* asked) {
     Deliver();
+    if (mode != Mode::Replay) return nullptr;  // a delivered message's call stopped it
     const size_t index = next;
     const Record& r = recording.records[index];  // the last record is End: never past it
     for (Kind k : kinds)
         if (r.kind == k) {
             ++next;
             matched = next;
-            return r;
+            return &r;
         }
     if (r.kind == Kind::End)
         Diverged("the program calls " + std::string(asked) + " at " + Where(index) + ", after the recorded run ended");
-    Diverged("the program calls " + std::string(asked) + " at " + Where(index) + " where the recording holds " +
-             Describe(recording, r));
-    return r;  // not reached: Diverged stops the run
+    else
+        Diverged("the program calls " + std::string(asked) + " at " + Where(index) + " where the recording holds " +
+                 Describe(recording, r));
+    return nullptr;
 }
 
 void Session::ExpectMarker(Call call, const char* asked) {
     const size_t index = next;
-    const Record& r = Expect({Kind::Marker}, asked);
-    if (r.bytes[0] != uint8_t(call)) {
+    const Record* r = Expect({Kind::Marker}, asked);
+    if (r && r->bytes[0] != uint8_t(call)) {
         DivergedAt(index, "the program calls " + std::string(asked) + " at " + Where(index) +
-                              " where the recording holds " + Describe(recording, r));
+                              " where the recording holds " + Describe(recording, *r));
     }
 }
 
 void Session::FrameDrawn() {
     if (mode == Mode::Record) {
-        if (frames % header.hashEvery == 0) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        const bool hash = header.hashEvery != 0 ? frames % header.hashEvery == 0
+                                                : frames == 0 || now.QuadPart - lastHashEnd >= 200 * lastHashCost;
+        if (hash) {
             Write(Kind::FrameHash);
             writer.U64(HashFrame(FrameworkState.screenWidth, FrameworkState.screenHeight));
+            LARGE_INTEGER done;
+            QueryPerformanceCounter(&done);
+            lastHashCost = done.QuadPart - now.QuadPart;
+            lastHashEnd = done.QuadPart;
         } else {
             Write(Kind::Frame);
         }
         ++frames;
         return;
     }
+    if (mode != Mode::Replay) return;
     const size_t index = next;
-    const Record& r = Expect({Kind::Frame, Kind::FrameHash}, "a frame");
-    if (r.kind == Kind::FrameHash) {
+    const Record* r = Expect({Kind::Frame, Kind::FrameHash}, "a frame");
+    if (r && r->kind == Kind::FrameHash) {
         const uint64_t found = HashFrame(FrameworkState.screenWidth, FrameworkState.screenHeight);
-        if (found != r.hash) {
+        if (found != r->hash) {
             outcome.differingFrame = frames;
-            outcome.recordedHash = r.hash;
+            outcome.recordedHash = r->hash;
             outcome.foundHash = found;
             DivergedAt(index, "frame " + std::to_string(frames) + " differs from the recording: recorded " +
-                                  Hex(r.hash) + ", found " + Hex(found));
+                                  Hex(r->hash) + ", found " + Hex(found));
+            return;
         }
         ++hashesEqual;
     }
@@ -220,15 +233,21 @@ int32_t Session::Finish(int32_t exitCode) {
             std::fprintf(stderr, "oglw record: %s: %s\n", path.c_str(), error.c_str());
         return exitCode;
     }
+    if (mode == Mode::Stopped) return outcome.exitCode;
     if (mode != Mode::Replay) return exitCode;
     Deliver();
+    if (mode != Mode::Replay) return outcome.exitCode;
     const Record& r = recording.records[next];
-    if (r.kind != Kind::End)
+    if (r.kind != Kind::End) {
         Diverged("the program ends at " + Where(next) + " where the recording goes on with " + Describe(recording, r));
+        return outcome.exitCode;
+    }
     const int32_t recorded = int32_t(r.a);
-    if (recorded != exitCode)
+    if (recorded != exitCode) {
         Diverged("the program ends with exit code " + std::to_string(exitCode) + " where the recorded run ended with " +
                  std::to_string(recorded));
+        return outcome.exitCode;
+    }
     outcome.whole = 1;
     Stop(recorded, "the whole run replayed: " + std::to_string(frames) + " frames, " + std::to_string(hashesEqual) +
                        " frame hashes equal; ending with the recorded exit code " + std::to_string(recorded));

@@ -13,7 +13,10 @@
 
 namespace oglw::record {
 
-enum class Mode { Off, Record, Replay };
+// Stopped: a replay inside a test stopped; every door then steers the
+// program to its end (no dialog, WM_QUIT, failed reads) without asking
+// the recording, so the run ends through its own teardown.
+enum class Mode { Off, Record, Replay, Stopped };
 
 struct Session {
     Mode mode = Mode::Off;
@@ -28,6 +31,9 @@ struct Session {
     bool mouseKnown = false;
     int64_t counter = 0;
     bool counterKnown = false;
+    // The live counter as the last frame hash ended, and what it took.
+    int64_t lastHashEnd = 0;
+    int64_t lastHashCost = 0;
 
     // Replaying: the calls, the next one due, how many have matched, and
     // the state the stored changes build up.
@@ -46,17 +52,18 @@ struct Session {
     void Write(Kind kind);
     // Delivers the recorded messages due before the next call, then takes
     // that call if it is of one of `kinds`; otherwise the replay stops,
-    // saying the program asked for `asked`.
-    const Record& Expect(std::initializer_list<Kind> kinds, const char* asked);
+    // saying the program asked for `asked`, and the answer is null.
+    const Record* Expect(std::initializer_list<Kind> kinds, const char* asked);
     void ExpectMarker(Call call, const char* asked);
     void Deliver();
     void FrameDrawn();
     int32_t Finish(int32_t exitCode);
-    // Ends the replay with one line on stderr and `code`.
-    [[noreturn]] void Stop(int32_t code, const std::string& text);
-    [[noreturn]] void Diverged(const std::string& text);
+    // Ends the replay with one line on stderr and `code`: ends the process,
+    // or inside a test hands the outcome over and stops the session.
+    void Stop(int32_t code, const std::string& text);
+    void Diverged(const std::string& text);
     // The call at `index` (taken already) is not what the program asked.
-    [[noreturn]] void DivergedAt(size_t index, const std::string& text);
+    void DivergedAt(size_t index, const std::string& text);
     std::string Where(size_t index) const;
     std::string LastMatched() const;
 };
@@ -65,8 +72,8 @@ extern Session session;
 // Recording: the file being written.
 extern Writer writer;
 
-// Called as a replay ends, before the process does: a replay inside a test
-// hands the outcome to the test and ends its own process.
+// Called as a replay ends in place of ending the process: a replay inside a
+// test takes the outcome, and the run goes on to its end stopped.
 void SetReplayStopHook(void (*hook)(int32_t code, const ReplayOutcome& outcome));
 
 }  // namespace oglw::record

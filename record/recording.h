@@ -12,9 +12,11 @@
 
 #include <cstdint>
 
-// A frame hash every this many frames, unless OGLW_RECORD_HASH_EVERY or
-// RecordRun says otherwise.
-inline constexpr uint32_t kDefaultHashInterval = 60;
+// The frame hashes' interval unless OGLW_RECORD_HASH_EVERY or RecordRun
+// says otherwise: 0, as often as costs the frame loop 0.5 % at most (a hash
+// once the frames since the last one took 200 times what hashing took),
+// which leaves room below 1 % for writing the calls.
+inline constexpr uint32_t kDefaultHashInterval = 0;
 
 // Exit codes of a replay that did not replay whole (a whole one ends with
 // the recorded run's own code).

@@ -222,8 +222,6 @@ TEST_F(RecordingFile, FilesThatAreNotWholeRecordingsAreRefusedWithTheirReason) {
         {"a 16-bit build", [](auto& b) { b[17] = 16; }, true, "16-bit build"},
         {"a backend name of 0 bytes", [](auto& b) { b[18] = 0; }, true, "backend name of 0 bytes"},
         {"a backend name that is no name", [](auto& b) { b[19] = '/'; }, true, "not a name"},
-        {"hashes every 0 frames", [&](auto& b) { std::fill_n(b.begin() + long(headerEnd) - 4, 4, 0); }, true,
-         "every 0 frames"},
         {"an unknown kind", [&](auto& b) { b[headerEnd] = 0x7F; }, true, "no call is of kind 127"},
         {"an unknown kind, not resealed", [&](auto& b) { b[headerEnd] = 0x7F; }, false, "corrupted"},
         {"a flipped bit", [&](auto& b) { b[headerEnd + 3] ^= 0x10; }, false, "checksum"},
