@@ -8,7 +8,7 @@
 # them private.
 
 set(oglw_pc_public opengl)
-set(oglw_pc_private glx egl glu x11 xi xrandr xft xext xscrnsaver freetype2 fontconfig ${OGLW_WAYLAND_PACKAGES})
+oglw_platform_dependencies(oglw_pc_private oglw_find_lines)
 set(oglw_pc_private_libs -pthread ${CMAKE_DL_LIBS})
 list(TRANSFORM oglw_pc_private_libs PREPEND "-l" REGEX "^[^-]")
 string(REPLACE ";" " " oglw_pc_private_libs "${oglw_pc_private_libs}")
@@ -41,7 +41,11 @@ else()
   set(OGLW_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
 
-foreach(module oglw oglw-testing)
+set(oglw_pc_modules oglw)
+if(OGLW_BACKEND_HEADLESS)
+  list(APPEND oglw_pc_modules oglw-testing)
+endif()
+foreach(module ${oglw_pc_modules})
   if(module STREQUAL "oglw")
     set(OGLW_PC_DESCRIPTION "${PROJECT_DESCRIPTION}: an application, with its process entry")
     set(OGLW_PC_ENTRY oglw_entry)
