@@ -22,6 +22,7 @@ struct QueueState {
     bool roundPolled = false;  // the backend was polled in this round of PeekMessageA calls
     bool screenSaverAllowed = false;
     POINT lastPointer{};
+    bool menuKeyAlone = false;  // Alt or F10 went down, and no other key since
 };
 
 QueueState& Queue() {
@@ -91,6 +92,29 @@ void CopyText(const std::string& text, WPARAM capacity, LPARAM buffer, LRESULT* 
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
     *copied = LRESULT(n);
+}
+
+// A system key that reached the default procedure. A child's goes to its
+// parent, so Alt+F4 on a dialog's control closes the dialog. Alt+F4 closes
+// the window; Alt+Space, and Alt or F10 pressed and let go alone, ask for
+// the window menu (SC_KEYMENU, with the character for Alt+Space).
+LRESULT DefaultSystemKey(WindowObject* w, UINT message, WPARAM key, LPARAM lParam) {
+    if (w->isChild()) return SendMessageToWindow(w->parent, message, key, lParam);
+    QueueState& q = Queue();
+    const bool withAlt = (lParam & (LPARAM(1) << 29)) != 0;
+    const bool menuKey = key == VK_MENU || key == VK_F10;
+    if (message == WM_SYSKEYUP) {
+        if (menuKey && q.menuKeyAlone) SendMessageToWindow(w->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        q.menuKeyAlone = false;
+        return 0;
+    }
+    const bool repeat = (lParam & (LPARAM(1) << 30)) != 0;
+    if (!(menuKey && repeat)) q.menuKeyAlone = menuKey;
+    if (withAlt && key == VK_F4)
+        SendMessageToWindow(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else if (withAlt && key == VK_SPACE)
+        SendMessageToWindow(w->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    return 0;
 }
 
 }  // namespace
@@ -311,6 +335,12 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
         case WM_NCCREATE:
             return TRUE;
+        case WM_KEYDOWN:
+            Queue().menuKeyAlone = false;
+            return 0;
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            return DefaultSystemKey(w, message, wParam, lParam);
         case WM_CLOSE:
             DestroyWindow(window);
             return 0;
@@ -328,6 +358,10 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
                 case SC_SCREENSAVE:
                 case SC_MONITORPOWER:
                     SetScreenSaverAllowed(true);
+                    break;
+                case SC_KEYMENU:
+                    // Our windows have no window menu: their frame, and the
+                    // menu on it, are the window manager's or the compositor's.
                     break;
                 default:
                     break;
