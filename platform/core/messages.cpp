@@ -23,6 +23,11 @@ struct QueueState {
     bool screenSaverAllowed = false;
     POINT lastPointer{};
     bool menuKeyAlone = false;  // Alt or F10 went down, and no other key since
+    // Messages (posted, input, quit, paint requests) that came in so far,
+    // and how many of them the program had when it last looked at its queue:
+    // WaitMessage waits for one it has not seen.
+    uint64_t arrivals = 0;
+    uint64_t arrivalsSeen = 0;
 };
 
 QueueState& Queue() {
@@ -70,9 +75,10 @@ HWND PaintCandidate(HWND filter) {
     return nullptr;
 }
 
-bool HasMessage() {
+// Whether a message came in since the program last looked at its queue.
+bool HasNewMessage() {
     QueueState& q = Queue();
-    return !q.posted.empty() || q.quitPending || PaintCandidate(nullptr);
+    return q.arrivals != q.arrivalsSeen;
 }
 
 void PollBackend() {
@@ -148,6 +154,7 @@ void EmptyMessageQueue() {
     q.quitCode = 0;
     q.screenSaverAllowed = false;
     q.roundPolled = false;
+    q.arrivalsSeen = q.arrivals;
 }
 
 void NoteNativeEvent() {
@@ -180,6 +187,7 @@ void SetLastPointer(POINT screen) {
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& posted = Queue().posted;
     // Pointer motion is merged as Windows merges it: only the latest position counts.
+    ++Queue().arrivals;
     if (message == WM_MOUSEMOVE && !posted.empty() && posted.back().message == WM_MOUSEMOVE &&
         posted.back().hwnd == window) {
         posted.back() = MakeMessage(window, message, wParam, lParam);
@@ -196,7 +204,10 @@ LRESULT SendMessageToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void RequestRepaint(HWND window) {
-    if (WindowObject* top = TopLevelOf(window)) top->needsPaint = true;
+    WindowObject* top = TopLevelOf(window);
+    if (!top) return;
+    if (!top->needsPaint) ++Queue().arrivals;
+    top->needsPaint = true;
 }
 
 void PaintNow(HWND window) {
@@ -261,6 +272,10 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
         PollBackend();
         q.roundPolled = true;
     }
+    // Whatever is queued now has been seen, taken or not: WaitMessage then
+    // waits for something newer, as Windows' does after a PM_NOREMOVE look
+    // or a look through a filter that let the waiting message by.
+    q.arrivalsSeen = q.arrivals;
     if (TakeMessage(msg, window, filterMin, filterMax, removeMsg & PM_REMOVE)) return TRUE;
     q.roundPolled = false;
     return FALSE;
@@ -296,10 +311,12 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
     }
     Queue().posted.push_back(MakeMessage(window, message, wParam, lParam));
+    ++Queue().arrivals;
     return TRUE;
 }
 
 VOID WINAPI PostQuitMessage(int exitCode) {
+    ++Queue().arrivals;
     Queue().quitPending = true;
     Queue().quitCode = exitCode;
 }
@@ -312,13 +329,16 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return SendMessageToWindow(window, message, wParam, lParam);
 }
 
+// Returns once a message came in that the program has not looked at yet, or
+// the display system had something to say; what a PeekMessageA already saw
+// (left queued, or let by through its filter) does not end the wait.
 BOOL WINAPI WaitMessage(void) {
     const unsigned seen = NativeEventCount();
     for (;;) {
         PollBackend();
         // The poll that ends the wait opens the program's next round.
         Queue().roundPolled = true;
-        if (HasMessage() || NativeEventCount() != seen) return TRUE;
+        if (HasNewMessage() || NativeEventCount() != seen) return TRUE;
         if (!Backend().wait_events) {
             // A backend that cannot block: come back after a short rest
             // rather than spin.

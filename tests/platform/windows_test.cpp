@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -244,6 +245,57 @@ TEST_F(WindowsTest, WaitMessageReturnsForQueuedMessageAndBlocksUntilADesktopEven
     const double cpuMs = (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6;
     EXPECT_LT(cpuMs, 30.0);
     EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_ACTIVATE, WA_INACTIVE, 0}, {w, WM_KILLFOCUS, 0, 0}}));
+}
+
+// A program's own waits: GetMessageA through a filter that lets another
+// window's waiting message by, and WaitMessage after a look that left a
+// message queued, wait for something new without spinning.
+TEST_F(WindowsTest, WaitsPastMessagesAlreadySeenWithoutProcessorTime) {
+    const HWND a = Make(kWindowed | WS_VISIBLE);
+    const HWND b = Make(kWindowed | WS_VISIBLE);
+    Pump();
+    struct Case {
+        const char* how;
+        std::function<void(MSG*)> wait;
+        UINT expected;  // the message the wait ends with (0: it only returns)
+    } cases[] = {
+        {"GetMessageA for one window while the other's waits", [a](MSG* m) { GetMessageA(m, a, 0, 0); }, WM_USER + 2},
+        {"WaitMessage after PM_NOREMOVE",
+         [](MSG* m) {
+             ASSERT_TRUE(PeekMessageA(m, nullptr, 0, 0, PM_NOREMOVE));
+             ASSERT_EQ(m->message, UINT(WM_USER + 1));
+             *m = MSG{};
+             EXPECT_TRUE(WaitMessage());
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        PostMessageA(b, WM_USER + 1, 0, 0);
+        std::thread user([a] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            hl::QueueAction([a] { PostMessageA(a, WM_USER + 2, 0, 0); });
+        });
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        MSG m{};
+        c.wait(&m);
+        getrusage(RUSAGE_THREAD, &after);
+        user.join();
+        EXPECT_EQ(m.message, c.expected);
+        // Blocked, not spinning: a spinning wait would use most of the 300 ms.
+        auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        EXPECT_LT(cpu, 60.0);
+        // Nothing was lost on the way: b's message, then a's if still queued.
+        Take();
+        Pump();
+        std::vector<UINT> rest;
+        for (const Seen& s : Take()) rest.push_back(s.message);
+        const std::vector<UINT> left =
+            c.expected ? std::vector<UINT>{WM_USER + 1} : std::vector<UINT>{WM_USER + 1, WM_USER + 2};
+        EXPECT_EQ(rest, left);
+    }
 }
 
 TEST_F(WindowsTest, DesktopActionsArriveAsWindowsMessages) {
