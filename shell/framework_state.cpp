@@ -9,8 +9,10 @@ void SetErrorMessage(const char* text) {
     FrameworkState.errorText = text;
 }
 
+// A quit that cannot be posted to the window (the post fails, or there is
+// no window any more) goes to the thread, so the program still ends.
 void PostQuit() {
-    PostMessageA(FrameworkState.window, WM_QUIT, 0, 0);
+    if (!PostMessageA(FrameworkState.window, WM_QUIT, 0, 0)) PostQuitMessage(0);
 }
 
 void PumpOneMessage() {

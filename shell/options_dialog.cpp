@@ -191,6 +191,9 @@ static void AcceptOptions(HWND dialog) {
     // The nested WM_CLOSE only marks the dialog as ended; its controls stay
     // until this handler returns, so they can still be read.
     SendClose(dialog);
+    // Taken away (it could not be ended): its controls went with it, and
+    // there is nothing to accept.
+    if (!IsWindow(dialog)) return;
     dialogResult = DIALOG_OK;
     FrameworkState.fullScreen = GetCheck(fullScreenBox);
     FrameworkState.vsync = GetCheck(vsyncBox);
@@ -221,7 +224,10 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             break;
         }
         case WM_CLOSE:
-            EndDialog(dialog, 0);
+            // A dialog that cannot be ended is taken away, so the start-up
+            // goes on (as after a close) instead of waiting on a box that
+            // no answer can end.
+            if (!EndDialog(dialog, 0)) DestroyWindow(dialog);
             break;
         default:
             break;

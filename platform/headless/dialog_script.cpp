@@ -83,7 +83,8 @@ void Deliver(HWND box, const DialogAction& action) {
 }
 
 // A turn that ran out while its box is still up: the close box first, then
-// the box is ended outright, so no test waits for ever.
+// the box is ended outright (destroyed, when even that fails), so no test
+// waits for ever.
 void GiveUp(HWND box, Turn& turn) {
     if (turn.closeAttempts == 0) {
         std::fprintf(stderr, "headless: %s for the box \"%s\"; closing it\n",
@@ -91,8 +92,8 @@ void GiveUp(HWND box, Turn& turn) {
     }
     if (turn.closeAttempts++ == 0) {
         plat::InputWindowCloseRequest(box);
-    } else {
-        EndDialog(box, IDCANCEL);
+    } else if (!EndDialog(box, IDCANCEL)) {
+        DestroyWindow(box);
     }
 }
 

@@ -4,7 +4,10 @@
 // watchdog process that holds the saved mode and its own X connection.
 // The watchdog may be gone itself (killed by the user, say): whatever would
 // have asked it then restores the mode itself, and a message to its closed
-// socket fails quietly instead of raising SIGPIPE.
+// socket fails quietly instead of raising SIGPIPE. Stopped, it holds up
+// nothing: the program never waits for it without a limit.
+// A program that handles one of the ending signals itself keeps its
+// handler: the guard calls it, and the program decides what follows.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -36,6 +39,9 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIG
 // the process anyway (a crashed process may hang in it).
 constexpr int kAnswerMilliseconds = 3000;
 constexpr unsigned kOwnRestoreSeconds = 3;
+// How long the program waits at its end for a watchdog that still has the
+// mode to restore (the program could not): it may be stopped, or slow.
+constexpr int kLastRestoreMilliseconds = 3000;
 
 // False when the byte could not be sent (no watchdog, or it died).
 bool SendByte(int fd, char c) {
@@ -54,6 +60,8 @@ bool SendByte(int fd, char c) {
     signal(SIGINT, SIG_IGN);
     signal(SIGQUIT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
+    // The program's handlers are the program's: none runs in the watchdog.
+    for (struct sigaction& before : S().guard.before) before.sa_handler = SIG_DFL, before.sa_flags = 0;
     // A broken connection of its own ends the watchdog quietly.
     XSetIOErrorHandler([](Display*) -> int { _exit(0); });
     auto restore = [&] {
@@ -160,12 +168,60 @@ void RestoreAtExit() {
     StopModeGuard();
 }
 
+// A handler of the program's own, installed before the guard's.
+bool ProgramHandles(const struct sigaction& before) {
+    if (before.sa_flags & SA_SIGINFO) return before.sa_sigaction != nullptr;
+    return before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN;
+}
+
+// Calls the program's handler as the kernel would have: with its mask
+// (and the signal itself unless it asked otherwise) blocked, and, for a
+// handler that asked to be reset, only once.
+void CallProgramHandler(int sig, siginfo_t* info, void* context) {
+    const struct sigaction before = S().guard.before[sig];
+    if (before.sa_flags & SA_RESETHAND) {
+        S().guard.before[sig].sa_handler = SIG_DFL;
+        S().guard.before[sig].sa_flags = 0;
+    }
+    sigset_t mask = before.sa_mask, previous;
+    if (!(before.sa_flags & SA_NODEFER)) sigaddset(&mask, sig);
+    pthread_sigmask(SIG_BLOCK, &mask, &previous);
+    if (before.sa_flags & SA_SIGINFO) {
+        before.sa_sigaction(sig, info, context);
+    } else {
+        before.sa_handler(sig);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// A fault: the process is failing, whatever its own handler then does.
+bool IsFault(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT;
+}
+
 // From a signal handler the watchdog, with its own connection, does the
 // restoring while this waits a moment; without one, this process does it.
-void OnEndingSignal(int sig) {
+// A signal the program handles itself goes on to its handler, as if the
+// guard were not there. A request to end (SIGTERM, SIGINT, ...) goes there
+// first and the program decides: a handler that returns keeps the process
+// and the guard going, one that ends it leaves the mode to the watchdog or
+// the restore at exit. A fault restores first, while the process still can.
+void OnEndingSignal(int sig, siginfo_t* info, void* context) {
+    const bool programHandles = ProgramHandles(S().guard.before[sig]);
+    if (programHandles && !IsFault(sig)) {
+        CallProgramHandler(sig, info, context);
+        return;
+    }
+    // Without a handler of the program's, a second one while this restores
+    // ends the process at once.
+    if (!programHandles) signal(sig, SIG_DFL);
     if (S().guard.changed) {
         if (!WatchdogRestored()) RestoreHere(sig);
         S().guard.changed = 0;
+    }
+    if (programHandles) {
+        CallProgramHandler(sig, info, context);
+        return;
     }
     // The default action again, so the process ends as the signal meant.
     EndWithSignal(sig);
@@ -177,15 +233,25 @@ void InstallHandlers() {
     S().guard.installed = true;
     std::atexit(RestoreAtExit);
     struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
+    action.sa_sigaction = OnEndingSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
     for (int sig : kEndingSignals) {
-        struct sigaction previous {};
-        sigaction(sig, nullptr, &previous);
+        struct sigaction& before = S().guard.before[sig];
+        sigaction(sig, nullptr, &before);
         // A signal the program chose to ignore stays ignored.
-        if (previous.sa_handler == SIG_IGN) continue;
+        if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) continue;
         sigaction(sig, &action, nullptr);
+    }
+}
+
+// Whether `pid` ended within `milliseconds`; reaped if it did.
+bool Reaped(pid_t pid, int milliseconds) {
+    for (int waited = 0;; waited += 10) {
+        const pid_t ended = waitpid(pid, nullptr, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR)) return true;
+        if (waited >= milliseconds) return false;
+        usleep(10 * 1000);
     }
 }
 
@@ -210,11 +276,22 @@ void GuardModeRestored() {
 
 void StopModeGuard() {
     if (S().guard.watchdog < 0) return;
+    const pid_t watchdog = S().guard.watchdog;
+    S().guard.watchdog = -1;
     if (!S().guard.changed) SendByte(S().guard.socket, kRestored);
     close(S().guard.socket);
-    waitpid(S().guard.watchdog, nullptr, 0);
-    S().guard.watchdog = -1;
     S().guard.socket = -1;
+    if (!S().guard.changed) {
+        // The mode is back: the watchdog has nothing left to do, and ends
+        // now even if it cannot run (stopped, or starved of time).
+        kill(watchdog, SIGKILL);
+        waitpid(watchdog, nullptr, 0);
+        return;
+    }
+    // The mode could not be put back here: the closed socket tells the
+    // watchdog to do it. A watchdog that does not end in time is left to it;
+    // it restores whenever it runs again.
+    Reaped(watchdog, kLastRestoreMilliseconds);
 }
 
 }  // namespace oglw::plat::x11

@@ -127,6 +127,9 @@ struct ModeGuard {
     SavedMode saved;
     char displayName[256] = {};
     volatile sig_atomic_t endingSignal = 0;
+    // What each ending signal did before the guard took it over: a
+    // program's own handler is called in turn.
+    struct sigaction before[NSIG] = {};
 };
 
 // The screen saver's and power-down's watch (screensaver.cpp).

@@ -117,6 +117,28 @@ TEST_F(DialogTest, ATemplateWithItsControlsRunsUntilEndDialogAndAnswersItsValue)
     EXPECT_NE(observed.sender, observed.firstTabStop);
 }
 
+// A procedure whose Cancel closes the box and leaves the close to the
+// manager: the close box presses Cancel once, not again from the close its
+// own Cancel sent.
+int cancelCommands = 0;
+INT_PTR CALLBACK CancelClosesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        if (++cancelCommands < 100) SendMessageA(dialog, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(DialogTest, TheCloseBoxPressesCancelOnceEvenWhenCancelClosesTheBox) {
+    TemplateBuilder t(WS_CAPTION | WS_SYSMENU | DS_CENTER, "Loop", 0, "", 100, 50);
+    t.Item(WS_TABSTOP | BS_PUSHBUTTON, 50, 4, 40, 14, IDCANCEL, 0x80, "Cancel");
+    cancelCommands = 0;
+    // The scripted user then gives up on the box that stayed up, and ends it.
+    QueueDialogActions({CloseBoxAction()});
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, CancelClosesProc, 0), IDCANCEL);
+    EXPECT_EQ(cancelCommands, 2);  // the scripted close box, and the give-up's
+}
+
 TEST_F(DialogTest, AnInitDialogThatAnswersTrueGivesTheFocusToTheFirstTabStop) {
     TemplateBuilder t(WS_CAPTION | DS_CENTER, "Focus", 0, "", 100, 50);
     t.Item(WS_TABSTOP | BS_PUSHBUTTON, 4, 4, 40, 14, 9, 0x80, "First");

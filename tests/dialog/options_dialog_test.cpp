@@ -239,6 +239,28 @@ TEST_F(DialogTest, ADialogThatCannotBeMadeGivesZeroWithoutCallingTheProcedure) {
     }
 }
 
+// EndDialog failing on every call: whatever ends the dialog, the box is
+// taken away and the start-up goes on as after a close, with the options
+// as they were; nothing presses Cancel without end.
+TEST_F(DialogTest, ADialogThatCannotBeEndedIsTakenAwayAsClosed) {
+    const std::vector<std::pair<const char*, std::vector<DialogAction>>> ways = {
+        {"Escape", {K(VK_ESCAPE)}},
+        {"the close box", {CloseBoxAction()}},
+        {"a click on Cancel", {ClickAction(kCancelX, kButtonY)}},
+        {"Ok with other options", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_TAB), K(VK_SPACE), K(VK_RETURN)}},
+    };
+    for (const auto& [how, actions] : ways) {
+        SCOPED_TRACE(how);
+        ResetDialogScript();
+        FailCallsFrom("EndDialog", 1);
+        QueueDialogActions(actions);
+        EXPECT_EQ(RunShellDialog(), 1);
+        EXPECT_EQ(CurrentOptions(), kStart);
+        ClearFaults();
+        EXPECT_EQ(ShownBoxes().size(), 1u);
+    }
+}
+
 // A control that cannot be made leaves a null handle; a command without a
 // sender (Enter with no default button, here on the combo box, where Tab
 // takes the focus from Cancel, the first tab stop left) is not taken for

@@ -28,6 +28,23 @@ bool Ended(pid_t pid) {
     return close == std::string::npos || text.compare(close + 2, 1, "Z") == 0;
 }
 
+// Whether the build's sanitizer handles `sig` itself (AddressSanitizer
+// reports SIGSEGV, SIGBUS and SIGFPE and exits with code 1).
+bool SanitizerEndsFaults(int sig) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kAddressSanitizer = true;
+#else
+    constexpr bool kAddressSanitizer = false;
+#endif
+#else
+    constexpr bool kAddressSanitizer = false;
+#endif
+    return kAddressSanitizer && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
+}
+
 }  // namespace
 
 TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
@@ -36,49 +53,67 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
     ASSERT_TRUE(x.ok());
     ASSERT_EQ(x.CurrentMode(), "1024x768");
 
+    enum class Watchdog { Running, Killed, Stopped };
     struct Ending {
         const char* how;
-        int signal;         // 0: the program ends itself
-        bool killWatchdog;  // the process that restores for it is killed first
+        int signal;  // 0: the program ends itself
+        Watchdog watchdog = Watchdog::Running;
+        // The program handles SIGTERM, SIGINT and SIGSEGV itself, before
+        // the mode changes: its handlers still run, and decide the end.
+        bool ownHandlers = false;
+        int code = 0;               // the exit code, when no signal ends it
+        const char* said = nullptr;  // what its own handler wrote
     } endings[] = {
-        {"its own exit", 0, false},
-        {"SIGTERM", SIGTERM, false},
-        {"SIGINT", SIGINT, false},
-        {"SIGHUP", SIGHUP, false},
-        {"SIGQUIT", SIGQUIT, false},
-        {"SIGSEGV", SIGSEGV, false},
-        {"SIGKILL", SIGKILL, false},
+        {"its own exit", 0},
+        {"SIGTERM", SIGTERM},
+        {"SIGINT", SIGINT},
+        {"SIGHUP", SIGHUP},
+        {"SIGQUIT", SIGQUIT},
+        {"SIGSEGV", SIGSEGV},
+        {"SIGKILL", SIGKILL},
         // Without its watchdog the program restores the mode itself, and
         // its dead watchdog's socket does not end it with SIGPIPE.
-        {"Escape, watchdog killed", 0, true},
-        {"SIGTERM, watchdog killed", SIGTERM, true},
-        {"SIGSEGV, watchdog killed", SIGSEGV, true},
+        {"Escape, watchdog killed", 0, Watchdog::Killed},
+        {"SIGTERM, watchdog killed", SIGTERM, Watchdog::Killed},
+        {"SIGSEGV, watchdog killed", SIGSEGV, Watchdog::Killed},
+        // A watchdog that cannot run holds up no exit.
+        {"Escape, watchdog stopped", 0, Watchdog::Stopped},
+        // The program's SIGTERM and SIGINT end it through its own loop; its
+        // SIGSEGV handler ends it with its own code, the mode already back.
+        {"SIGTERM, own handler", SIGTERM, Watchdog::Running, true, 0, "own handler SIGTERM"},
+        {"SIGINT, own handler", SIGINT, Watchdog::Running, true, 0, "own handler SIGINT"},
+        {"SIGSEGV, own handler", SIGSEGV, Watchdog::Running, true, 3, "own handler SIGSEGV"},
+        {"SIGSEGV, own handler, watchdog killed", SIGSEGV, Watchdog::Killed, true, 3, "own handler SIGSEGV"},
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.how);
+        const bool escape = e.signal == 0 && e.watchdog != Watchdog::Running;
         std::vector<std::string> args;
-        if (e.signal == 0 && !e.killWatchdog) args = {"--frames", "200"};
+        if (e.signal == 0 && !escape) args = {"--frames", "200"};
+        if (e.ownHandlers) args.push_back("--own-handlers");
         Program app(AppPath(), args, x.display(), BinaryDir());
         std::string dialog = WaitForWindow(x.display(), kCaption);
         ASSERT_FALSE(dialog.empty()) << app.Stderr();
         WaitForFocus(x.display(), dialog);
         SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));  // the defaults: full screen
         ASSERT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, kStartCeiling)) << app.Stderr();
-        if (e.signal != 0 || e.killWatchdog) {
+        if (e.signal != 0 || escape) {
             ASSERT_TRUE(
                 WaitUntil([&] { return app.Stdout().find("first frame") != std::string::npos; }, kStartCeiling));
         }
-        if (e.killWatchdog) {
-            std::vector<pid_t> watchdog = ChildProcesses(app.pid());
-            ASSERT_EQ(watchdog.size(), 1u);
+        std::vector<pid_t> watchdog = ChildProcesses(app.pid());
+        ASSERT_EQ(watchdog.size(), 1u);
+        if (e.watchdog == Watchdog::Killed) {
             kill(watchdog[0], SIGKILL);
             ASSERT_TRUE(WaitUntil([&] { return Ended(watchdog[0]); }, kEventCeiling));
+        } else if (e.watchdog == Watchdog::Stopped) {
+            kill(watchdog[0], SIGSTOP);
         }
         std::optional<int> code;
         if (e.signal != 0) {
             kill(app.pid(), e.signal);
             code = app.Wait(kEventCeiling);
-        } else if (e.killWatchdog) {
+        } else if (escape) {
             // Held over several frames: the keyboard is read once a frame.
             KeyDown(x.display(), "Escape");
             code = app.Wait(kEventCeiling);
@@ -88,11 +123,20 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
         }
         EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, kEventCeiling))
             << "left at " << x.CurrentMode();
-        if (e.signal != 0) {
+        if (e.said != nullptr) {
+            EXPECT_NE(app.Stdout().find(e.said), std::string::npos) << app.Stdout();
+        }
+        if (e.signal != 0 && !e.ownHandlers && SanitizerEndsFaults(e.signal)) {
+            // The sanitizer's own fault handler is the program's: it reports
+            // and ends the process its own way.
+            EXPECT_EQ(code, std::optional<int>(1)) << app.Stderr();
+        } else if (e.signal != 0 && !e.ownHandlers) {
             EXPECT_EQ(app.EndingSignal(), e.signal) << app.Stderr();
         } else {
-            EXPECT_EQ(code, std::optional<int>(0)) << "ended by signal " << app.EndingSignal();
+            EXPECT_EQ(code, std::optional<int>(e.code)) << "ended by signal " << app.EndingSignal();
         }
+        // Nothing of the program stays behind, its watchdog included.
+        EXPECT_TRUE(WaitUntil([&] { return Ended(watchdog[0]); }, kEventCeiling));
     }
 }
 

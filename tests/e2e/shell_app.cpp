@@ -1,7 +1,11 @@
 // A test application for the real shell on X11: it clears to a known colour,
 // reports what the shell set up on standard output, and ends after a number
-// of frames or, as the demo does, when Escape is held.
+// of frames or, as the demo does, when Escape is held. With --own-handlers
+// it handles SIGTERM and SIGINT itself (ending after the frame) and SIGSEGV
+// (ending at once with code 3), as a program with handlers of its own would.
 #include <GL/gl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,32 @@
 
 static int framesToRun = -1;  // -1: until closed
 static int framesRun = 0;
+static volatile sig_atomic_t endRequested = 0;
+
+static void Say(const char* text) {
+    ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+static void OnEndRequest(int sig) {
+    Say(sig == SIGTERM ? "own handler SIGTERM\n" : "own handler SIGINT\n");
+    endRequested = 1;
+}
+
+static void OnFault(int) {
+    Say("own handler SIGSEGV\n");
+    _exit(3);
+}
+
+static void InstallOwnHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnEndRequest;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = OnFault;
+    sigaction(SIGSEGV, &action, nullptr);
+}
 
 int DemoInit() {
     glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
@@ -34,7 +64,7 @@ void DemoUpdate(float) {
         std::printf("first frame\n");
         std::fflush(stdout);
     }
-    if (++framesRun == framesToRun || KeyDown(1)) PostQuit();
+    if (++framesRun == framesToRun || KeyDown(1) || endRequested) PostQuit();
 }
 
 void DemoRender() {
@@ -47,8 +77,10 @@ void DemoRelease() {
 }
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--frames") == 0) framesToRun = std::atoi(argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) framesToRun = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--own-handlers") == 0) InstallOwnHandlers();
+    }
     RunApplication();
     std::printf("error %s\n", FrameworkState.errorText ? FrameworkState.errorText : "(none)");
     std::fflush(stdout);

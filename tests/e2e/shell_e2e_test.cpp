@@ -39,12 +39,17 @@ struct AppRun {
 
     // Starts the app, answers the dialog and waits for the main window.
     bool Start(const std::vector<std::string>& keys, const std::vector<std::string>& args = {}) {
+        return StartToFirstFrame(keys, args) && !(window = FindWindow(x.display(), kCaption)).empty();
+    }
+
+    // Answers the dialog and waits for the first frame, without looking for
+    // the game's window: a run of a few frames may be over by then.
+    bool StartToFirstFrame(const std::vector<std::string>& keys, const std::vector<std::string>& args = {}) {
         app = std::make_unique<Program>(AppPath(), args, x.display(), BinaryDir());
         const std::string dialog = WaitForWindow(x.display(), kCaption);
         if (dialog.empty() || !WaitForFocus(x.display(), dialog)) return false;
         SendKeys(x.display(), keys);
-        return WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, kStartCeiling) &&
-               !(window = FindWindow(x.display(), kCaption)).empty();
+        return WaitUntil([&] { return app->Stdout().find("first frame") != std::string::npos; }, kStartCeiling);
     }
 
     // Whether the program used (next to) no processor time over `span`.
@@ -181,7 +186,7 @@ TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
 TEST(ShellOnX11, EightTimesAntiAliasingEndsOnTheFourSampleConfig) {
     AppRun run("1024x768x24");
     ASSERT_TRUE(run.x.ok());
-    ASSERT_TRUE(run.Start(kWindowedX8, {"--frames", "3"})) << run.app->Stdout() << run.app->Stderr();
+    ASSERT_TRUE(run.StartToFirstFrame(kWindowedX8, {"--frames", "3"})) << run.app->Stdout() << run.app->Stderr();
     std::optional<int> code = run.app->Wait(kEventCeiling);
     ASSERT_TRUE(code);
     EXPECT_NE(run.app->Stdout().find("samples 4 arb 1 count 4"), std::string::npos) << run.app->Stdout();

@@ -618,6 +618,26 @@ TEST_F(Shell, TheCloseBoxQuitsAndTearsDownWithoutABox) {
     EXPECT_EQ(FrameworkState.window, nullptr);
 }
 
+// With every PostMessageA failing, the quit still arrives: the program's
+// own quit and the close box both end the run (a safety quit of the
+// thread's after many frames keeps a broken build from running for ever).
+TEST_F(Shell, TheQuitArrivesEvenWhenNothingCanBePosted) {
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "the program's quit");
+        StartOver();
+        app.framesToRun = closeBox ? -1 : 3;
+        app.onFrame = [closeBox](int frame) {
+            if (frame == 1) hl::FailCallsFrom("PostMessageA", 1);
+            if (closeBox && frame == 3) hl::ClickClose(FrameworkState.window);
+            if (frame == 100) PostQuitMessage(0);
+        };
+        Run(kWindowed);
+        EXPECT_EQ(app.updates, 3);
+        EXPECT_EQ(app.releases, 1);
+        hl::ClearFaults();
+    }
+}
+
 // A frame reads the devices, updates with what they had, draws and shows
 // what it drew: the input given during one frame is there in the next, and
 // each frame is one swap.

@@ -23,6 +23,7 @@ struct DialogData {
     bool altDown = false;
     bool running = false;    // inside RunModalBox
     bool destroyed = false;  // the window went while the loop ran
+    bool cancelling = false;  // the close box's Cancel command is being handled
 };
 
 DialogData* DialogOf(HWND window);

@@ -67,11 +67,10 @@ void ModalLoop(HWND box, DialogData* data) {
         WaitMessage();
     }
     if (!quitHeld) return;
-    if (quit.hwnd != nullptr) {
-        PostMessageA(quit.hwnd, WM_QUIT, quit.wParam, quit.lParam);
-    } else {
+    // Its window may be gone meanwhile (or the post fail): the quit is not
+    // lost, it goes to the thread.
+    if (quit.hwnd == nullptr || !PostMessageA(quit.hwnd, WM_QUIT, quit.wParam, quit.lParam))
         PostQuitMessage((int)quit.wParam);
-    }
 }
 
 // The control a box gives the focus to when the box itself receives it: the
@@ -113,9 +112,15 @@ LRESULT DefaultDialogMessage(HWND box, DialogData* data, UINT message, WPARAM wP
         case WM_CLOSE: {
             // Never destroyed here: a box ends through EndDialog. The close
             // box stands for the Cancel button, when there is one to press.
+            // A Cancel handler that closes the box in turn closes it once: a
+            // box that did not end then (EndDialog failing) stays up, rather
+            // than pressing Cancel again without end.
             HWND cancel = GetDlgItem(box, IDCANCEL);
-            if (!data->ended && cancel != nullptr && IsWindowEnabled(cancel))
-                SendMessageToWindow(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+            if (data->ended || data->cancelling || cancel == nullptr || !IsWindowEnabled(cancel)) return 0;
+            data->cancelling = true;
+            SendMessageToWindow(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+            // The handler may have destroyed the box, and its record with it.
+            if (DialogData* still = DialogOf(box)) still->cancelling = false;
             return 0;
         }
         case WM_ERASEBKGND:
@@ -167,6 +172,9 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (data->ready && data->procedure != nullptr) {
         INT_PTR handled = data->procedure(window, message, wParam, lParam);
         if (handled != 0) return (LRESULT)handled;
+        // A procedure that destroyed its box took the record with it.
+        data = DialogOf(window);
+        if (data == nullptr) return 0;
     }
     return DefaultDialogMessage(window, data, message, wParam, lParam);
 }
