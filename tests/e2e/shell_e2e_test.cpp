@@ -237,6 +237,7 @@ TEST(ShellOnX11, AServerThatNeverAnswersEndsTheProgramAsNoServerDoes) {
         const std::string err = app.Stderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("display is not available"), std::string::npos) << err;
+        EXPECT_NE(err.find("OGLW_BACKEND=headless"), std::string::npos) << "no way forward: " << err;
     }
     close(listener);
 }
