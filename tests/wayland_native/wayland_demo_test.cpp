@@ -174,5 +174,5 @@ TEST(PaddleballOnWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     run.sway.Keys({"Return"});
     std::optional<int> code = run.app->Wait(10s);
     ASSERT_TRUE(code) << run.Diagnostics();
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 0) << run.Diagnostics();
 }
