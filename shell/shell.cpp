@@ -95,6 +95,22 @@ static int32_t CreateRenderingContext() {
     return 0;
 }
 
+// The display-mode record as the framework was designed with it: DEVMODEA
+// without the two panning fields that later headers add after it.
+static const WORD kDisplayModeSize = 148;
+
+int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) {
+    DEVMODEA* mode = &FrameworkState.displayMode;
+    *mode = DEVMODEA{};
+    mode->dmSize = kDisplayModeSize;
+    mode->dmPelsWidth = (DWORD)width;
+    mode->dmPelsHeight = (DWORD)height;
+    mode->dmBitsPerPel = (DWORD)bits;
+    mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    mode->dmDisplayFrequency = 60;
+    return ChangeDisplaySettingsA(mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
+}
+
 // Works out the window geometry, then makes the window and its context:
 // once, or twice when a multisampled format is to replace the first one.
 // Returns 1 with the final context current.

@@ -1,4 +1,5 @@
-// The main window's procedure and the full-screen display mode.
+// The main window's procedure, and the full-screen display mode it shares
+// with the start-up (shell.cpp), which sets it first.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <oglw/wgl.h>
 
 #include <oglw/sprite/overlay.h>
+#include <oglw/sprite/sprite_batch.h>
 #include <oglw/shell/shell.h>
 
 // Every font block has this many lists; the makers fill the first 255.
@@ -56,12 +57,14 @@ void DeleteFontLists(uint32_t base) {
 }
 
 void DrawTextAtRasterPos(uint32_t base, const void* text, uint32_t count) {
+    FlushSpriteBatch();
     glListBase(base);
     // Unsigned bytes: every code reaches its own glyph, 128 and above too.
     glCallLists(GLsizei(count), GL_UNSIGNED_BYTE, text);
 }
 
 void DrawTextAt(float x, float y, uint32_t base, const void* text, uint32_t count) {
+    FlushSpriteBatch();
     float rx = x * OverlayScale;
     float ry = y * OverlayScale;
     glRasterPos2f(rx, ry);

@@ -7,7 +7,6 @@
 
 #include "shared/failure_trace.h"
 #include "test_control.h"
-#include "window.h"
 
 namespace oglw::plat {
 namespace {
@@ -22,6 +21,7 @@ struct TraceState {
     bool logging = false;
     std::vector<std::string> log;
     std::map<std::string, Fault, std::less<>> faults;
+    void (*listener)() = nullptr;
 };
 
 TraceState& State() {
@@ -33,8 +33,8 @@ TraceState& State() {
 }  // namespace
 
 bool EnterCall(const char* name) {
-    EndMessageRound();
     TraceState& s = State();
+    if (s.listener) s.listener();
     if (s.logging) s.log.emplace_back(name);
     auto it = s.faults.find(name);
     if (it == s.faults.end()) return false;
@@ -43,6 +43,10 @@ bool EnterCall(const char* name) {
     const bool fails = f.nths.count(f.calls) != 0 || (f.from != 0 && f.calls >= f.from);
     if (fails) TraceFailure("%s: fails, as the test asked (call %d)", name, f.calls);
     return fails;
+}
+
+void SetCallListener(void (*listener)()) {
+    State().listener = listener;
 }
 
 void LogDetail(const std::string& line) {

@@ -15,6 +15,10 @@ namespace oglw::plat {
 // Logs the call; true when this call is to fail. A call the program makes
 // outside its window procedures also ends its round of PeekMessageA calls.
 bool EnterCall(const char* name);
+// Appoints the one function EnterCall calls first on every call: the message
+// queue's, which ends its round of PeekMessageA calls there. The queue sits
+// above the trace, so it appoints itself instead of being called by name.
+void SetCallListener(void (*listener)());
 // Appends a detail line to the log ("ShowCursor 0", "WM_SIZE 1"); no failure.
 void LogDetail(const std::string& line);
 

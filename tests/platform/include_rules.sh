@@ -9,3 +9,11 @@ if grep -rnE '#include[[:space:]]*"[^"]*\.\./' include seam testctl core x11 way
   echo "a platform file includes a header by a path out of its own folder" >&2
   exit 1
 fi
+# The core's rooms see the top of core/ as an include directory, so a room's
+# header would also be found as "user32/window.h" from any room; the rooms a
+# room builds on are its include directories, and a path into a room is
+# refused. The one folder a core file names is the seam's shared/.
+if grep -rnE '#include[[:space:]]*"[^"]*/' core | grep -vE '#include[[:space:]]*"shared/'; then
+  echo "a core file includes a header by a path into a room; name it by its file name" >&2
+  exit 1
+fi

@@ -1,5 +1,5 @@
 // A glGetString a test can make answer otherwise, and a record of the
-// capabilities enabled.
+// capabilities enabled and of the primitives begun.
 #include "support/gl_spy.h"
 
 #include <dlfcn.h>
@@ -10,6 +10,7 @@ bool replaced = false;
 const char* replacement = nullptr;
 int queries = 0;
 std::vector<GLenum> enabled;
+int begins = 0;
 
 template <typename Fn>
 Fn Next(const char* name) {
@@ -42,6 +43,13 @@ void ClearEnabled() {
     enabled.clear();
 }
 
+int BeginCount() {
+    return begins;
+}
+void ClearBeginCount() {
+    begins = 0;
+}
+
 }  // namespace oglw::test
 
 extern "C" {
@@ -62,6 +70,13 @@ void GLAPIENTRY glEnable(GLenum capability) {
     static const Fn real = Next<Fn>("glEnable");
     enabled.push_back(capability);
     real(capability);
+}
+
+void GLAPIENTRY glBegin(GLenum mode) {
+    using Fn = void(GLAPIENTRY*)(GLenum);
+    static const Fn real = Next<Fn>("glBegin");
+    ++begins;
+    real(mode);
 }
 
 }  // extern "C"

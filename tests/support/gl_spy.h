@@ -1,7 +1,7 @@
 // A look at what a program asks of the GL driver. A test program that calls
 // one of these functions links in a glGetString that can answer
-// GL_EXTENSIONS with a given text, and a glEnable that records its
-// capabilities; both forward everything else to the driver.
+// GL_EXTENSIONS with a given text, a glEnable that records its capabilities
+// and a glBegin that counts its calls; all forward everything to the driver.
 #pragma once
 
 #include <vector>
@@ -20,5 +20,10 @@ int ExtensionsStringQueries();
 // Every capability passed to glEnable since the last ClearEnabled.
 const std::vector<GLenum>& EnabledCapabilities();
 void ClearEnabled();
+
+// glBegin calls since the last ClearBeginCount: the primitives a program
+// opened, one a glBegin/glEnd pair.
+int BeginCount();
+void ClearBeginCount();
 
 }  // namespace oglw::test

@@ -23,10 +23,6 @@ void RegisterDialogClasses() {
 // program may create controls without a box.
 [[maybe_unused]] const bool kClassesRegistered = (RegisterDialogClasses(), true);
 
-bool ScriptSaysUnavailable() {
-    return modalScript != nullptr && modalScript->unavailable();
-}
-
 // The top-left corner that centres a window of `width` x `height` in the
 // work area.
 POINT CentreInWorkArea(int width, int height) {
@@ -133,6 +129,10 @@ LRESULT DefaultDialogMessage(HWND box, DialogData* data, UINT message, WPARAM wP
 }
 
 }  // namespace
+
+bool ScriptSaysUnavailable() {
+    return modalScript != nullptr && modalScript->unavailable();
+}
 
 DialogData* DialogOf(HWND window) {
     WindowObject* object = FindWindowObject(window);
@@ -266,13 +266,4 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     data->result = result;
     PostMessageA(dialog, WM_NULL, 0, 0);
     return TRUE;
-}
-
-INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
-                                       DLGPROC dialogProc, LPARAM initParam) {
-    if (EnterCall("DialogBoxIndirectParamA")) return -1;
-    if (dialogTemplate == nullptr || ScriptSaysUnavailable()) return -1;
-    HWND box = CreateDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam);
-    if (box == nullptr) return -1;
-    return RunModalBox(box);
 }

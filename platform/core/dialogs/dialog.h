@@ -49,6 +49,9 @@ std::string FontFaceName(HFONT font);
 int FontWeight(HFONT font);
 
 // -- boxes (dialog.cpp) -------------------------------------------------------
+// Whether the test's scripted user has said no box can come up now.
+bool ScriptSaysUnavailable();
+
 // Parameters of a box made without a template (message boxes).
 struct BoxSetup {
     HWND owner = nullptr;
@@ -66,10 +69,6 @@ struct BoxSetup {
 // Makes the box window, hidden, without calling
 // the procedure. Null when it cannot be made.
 HWND CreateBox(const BoxSetup& setup);
-// Makes the box of a DLGTEMPLATE with the items it lists, hidden, without
-// calling the procedure. Null when it cannot be made.
-HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure,
-                              LPARAM initParam);
 // Sends WM_INITDIALOG, shows the box, runs the modal loop until EndDialog,
 // then destroys the box and answers the EndDialog value.
 INT_PTR RunModalBox(HWND box);

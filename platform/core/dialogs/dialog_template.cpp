@@ -11,6 +11,7 @@
 
 #include "controls.h"
 #include "dialog.h"
+#include "trace.h"
 
 namespace oglw::plat {
 namespace {
@@ -71,8 +72,8 @@ int DialogToPixels(int units, int base, int divisor) {
     return (int)((scaled >= 0 ? scaled + divisor / 2 : scaled - divisor / 2) / divisor);
 }
 
-}  // namespace
-
+// Makes the box of a DLGTEMPLATE with the items it lists, hidden, without
+// calling the procedure. Null when it cannot be made.
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure,
                               LPARAM initParam) {
     TemplateReader reader(dialogTemplate);
@@ -141,4 +142,18 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* dialogTempl
     return box;
 }
 
+}  // namespace
+
+
 }  // namespace oglw::plat
+
+using namespace oglw::plat;
+
+INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
+                                       DLGPROC dialogProc, LPARAM initParam) {
+    if (EnterCall("DialogBoxIndirectParamA")) return -1;
+    if (dialogTemplate == nullptr || ScriptSaysUnavailable()) return -1;
+    HWND box = CreateDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam);
+    if (box == nullptr) return -1;
+    return RunModalBox(box);
+}

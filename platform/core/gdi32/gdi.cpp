@@ -1,5 +1,5 @@
 // gdi32 objects: brushes, device contexts, selection and deletion.
-#include "gl_state.h"
+#include "device_context.h"
 #include "trace.h"
 
 namespace oglw::plat {
@@ -12,6 +12,19 @@ WindowObject* WindowOfDC(HDC dc) {
 bool IsDeviceContext(HDC dc) {
     return Lookup<DeviceContextObject>(dc) != nullptr;
 }
+
+namespace {
+
+// A window's own device context ends with the window.
+void EndOwnDC(WindowObject& w) {
+    if (!w.ownDC) return;
+    Object* dc = LookupObject(w.ownDC, ObjectKind::DeviceContext);
+    UnregisterObject(w.ownDC);
+    delete dc;
+    w.ownDC = nullptr;
+}
+
+}  // namespace
 
 }  // namespace oglw::plat
 
@@ -68,6 +81,7 @@ HDC WINAPI GetDC(HWND window) {
         auto* d = new DeviceContextObject;
         d->window = window;
         w->ownDC = static_cast<HDC>(RegisterObject(d));
+        OnWindowEnd(EndOwnDC);
     }
     return w->ownDC;
 }

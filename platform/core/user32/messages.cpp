@@ -74,7 +74,17 @@ bool HasMessage() {
     return !q.posted.empty() || q.quitPending || PaintCandidate(nullptr);
 }
 
+// The program made a platform call of its own (not one of a window
+// procedure's): the round of PeekMessageA calls it was taking ends, and the
+// next PeekMessageA looks at the display system again.
+void EndMessageRound() {
+    QueueState& q = Queue();
+    if (q.depth == 0) q.roundPolled = false;
+}
+
 void PollBackend() {
+    // A round opens with a poll; from then on the program's calls end it.
+    SetCallListener(EndMessageRound);
     if (!Backend().poll_events) return;
     Backend().poll_events();
     ++Queue().backendPolls;
@@ -135,11 +145,6 @@ unsigned NativeEventCount() {
 
 uint64_t BackendPolls() {
     return Queue().backendPolls;
-}
-
-void EndMessageRound() {
-    QueueState& q = Queue();
-    if (q.depth == 0) q.roundPolled = false;
 }
 
 void SetScreenSaverAllowed(bool allowed) {

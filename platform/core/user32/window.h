@@ -64,6 +64,15 @@ struct WindowObject final : Object {
     bool isChild() const { return (style & WS_CHILD) != 0; }
 };
 
+// What a part above the window system keeps for a window (its device
+// context, a rendering context current on it) goes when the window ends,
+// before its native window does. A part appoints its hook when it first
+// keeps something; appointing it again does nothing. Hooks run newest first,
+// as atexit's do, so a part that builds on another's (a context current on
+// a device context) lets go before the part it builds on.
+using WindowEndHook = void (*)(WindowObject& window);
+void OnWindowEnd(WindowEndHook hook);
+
 // The frame around a top-level window's client area, from its styles and the
 // backend's frame metrics. Child windows have none.
 struct Insets {
@@ -113,10 +122,6 @@ uint64_t ActivationChanges();
 // How many times the backend has handled its pending events so far
 // (PeekMessageA and WaitMessage poll it), raw input among them.
 uint64_t BackendPolls();
-// The program made a platform call of its own (not one of a window
-// procedure's): the round of PeekMessageA calls it was taking ends, and the
-// next PeekMessageA looks at the display system again.
-void EndMessageRound();
 // Moves the keyboard focus, sending WM_KILLFOCUS and WM_SETFOCUS.
 void MoveFocus(HWND window);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "gl_state.h"
 #include "test_control.h"
 #include "trace.h"
 #include "window_internal.h"
@@ -17,6 +16,7 @@ struct ClassTable {
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::vector<std::unique_ptr<WindowClass>> retired;  // unregistered while windows may still point at them
     std::vector<HWND> windows;                          // live windows in creation order
+    std::vector<WindowEndHook> endHooks;                // in the order they were appointed
 };
 
 ClassTable& Classes() {
@@ -191,13 +191,19 @@ std::optional<testctl::WindowFacts> testctl::DescribeWindow(HWND window) {
     return WindowFacts{w->text, w->rect, w->native};
 }
 
+void OnWindowEnd(WindowEndHook hook) {
+    auto& hooks = Classes().endHooks;
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
 // Window-system part of DestroyWindow's bookkeeping, shared with the failure
 // paths of CreateWindowExA.
 static void FinishDestroy(WindowObject& w) {
     RemoveFromParent(w);
     ForgetQueuedMessagesFor(w.handle);
     ForgetActivation(w.handle);
-    ForgetWindowGL(w);
+    const auto& hooks = Classes().endHooks;
+    for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) (*hook)(w);
     if (w.native && Backend().destroy_window) Backend().destroy_window(w.native);
     w.native = nullptr;
     auto& list = Classes().windows;

@@ -40,6 +40,13 @@ void ReleaseCurrent() {
     s.currentDC = nullptr;
 }
 
+// A window is going away: a context current on it is released, before its
+// device context ends.
+void ForgetWindowGL(WindowObject& w) {
+    WglState& s = State();
+    if (s.currentDC && s.currentDC == w.ownDC) ReleaseCurrent();
+}
+
 bool SwapControl() {
     return Backend().swap_control_supported && Backend().swap_control_supported();
 }
@@ -73,17 +80,6 @@ PROC AsProc(F f) {
 }
 
 }  // namespace
-
-void ForgetWindowGL(WindowObject& w) {
-    WglState& s = State();
-    if (s.currentDC && s.currentDC == w.ownDC) ReleaseCurrent();
-    if (w.ownDC) {
-        Object* dc = LookupObject(w.ownDC, ObjectKind::DeviceContext);
-        UnregisterObject(w.ownDC);
-        delete dc;
-        w.ownDC = nullptr;
-    }
-}
 
 void testctl::ResetGL() {
     ReleaseCurrent();
@@ -146,6 +142,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
     }
     State().current = context;
     State().currentDC = dc;
+    OnWindowEnd(ForgetWindowGL);
     return TRUE;
 }
 
