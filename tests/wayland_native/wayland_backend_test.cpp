@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 
 #include "backend.h"
 #include "support/seam_recorder.h"
+#include "support/support.h"
 #include "wayland.h"  // the backend's own connection, to read its events without dispatching them
 
 #if defined(__has_feature)
@@ -129,8 +131,11 @@ TEST(WaylandBackendInit, FailsCleanlyWithoutACompositor) {
     struct Case {
         const char* socket;
     } cases[] = {{"wayland-oglw-none"}, {"/nonexistent/wayland-0"}};
+    // A runtime folder of our own, empty: no compositor's socket in it.
+    const std::string runtime = oglw::test::TempPath("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     for (const Case& c : cases) {
-        setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("WAYLAND_DISPLAY", c.socket, 1);
         EXPECT_FALSE(B().init()) << c.socket;
         B().terminate();  // harmless after a failed init
