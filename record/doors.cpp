@@ -278,6 +278,7 @@ int32_t DoorOptionsDialog(int32_t (*show)()) {
             writer.Byte(uint8_t(s.fullScreen == 1));
             writer.Byte(uint8_t(s.vsync == 1));
             writer.Byte(uint8_t(s.multisample == 1));
+            writer.Byte(uint8_t(s.scaledFullScreen == 1));
             writer.U32(s.sampleCount);
         }
         return result;
@@ -288,6 +289,7 @@ int32_t DoorOptionsDialog(int32_t (*show)()) {
     s.fullScreen = r->bytes[0];
     s.vsync = r->bytes[1];
     s.multisample = r->bytes[2];
+    s.scaledFullScreen = r->bytes[3];
     s.sampleCount = uint32_t(r->b);
     return int32_t(r->a);
 }

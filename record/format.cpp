@@ -123,9 +123,9 @@ bool ParseFields(Cursor& in, Recording* out, Record* r, std::string* error) {
     uint16_t n = 0;
     switch (r->kind) {
         case Kind::Options:
-            if (!in.I32(&r->a) || !in.Take(r->bytes, 3) || !in.U32(&u)) return false;
+            if (!in.I32(&r->a) || !in.Take(r->bytes, 4) || !in.U32(&u)) return false;
             r->b = u;
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 4; ++i)
                 if (r->bytes[i] > 1) return bad("a flag that is neither 0 nor 1");
             return true;
         case Kind::BoxAnswer:

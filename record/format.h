@@ -36,7 +36,7 @@ inline constexpr uint8_t kSystemWindows = 2;
 
 // The kinds of record, each a byte followed by its fixed fields.
 enum class Kind : uint8_t {
-    Options = 1,         // i32 dialog result, u8 full screen, u8 vsync, u8 multisample, u32 samples
+    Options = 1,         // i32 dialog result, u8 full screen, u8 vsync, u8 multisample, u8 scaled, u32 samples
     BoxAnswer = 2,       // i32 a message box's answer
     Message = 3,         // u32 message, u32 wParam, i32 lParam: delivered to the main window's procedure
     PeekNone = 4,        // PeekMessageA found nothing

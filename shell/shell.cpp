@@ -11,6 +11,7 @@
 #include <oglw/shell/frame_timer.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/options_dialog.h>
+#include <oglw/shell/scaled_screen.h>
 #include <oglw/shell/window_proc.h>
 
 static const char kClassName[] = "OGLW";
@@ -26,6 +27,10 @@ static int32_t TakeSettingsChoices() {
     FrameworkState.sampleCount = ProgramSettings.sampleCount;
     FrameworkState.multisample = ProgramSettings.sampleCount != 0 ? 1 : 0;
     return DIALOG_OK;
+}
+
+static int32_t ScaledFullScreen() {
+    return FrameworkState.fullScreen == 1 && FrameworkState.scaledFullScreen == 1;
 }
 
 // Registers the window class and asks for the start-up options (the dialog,
@@ -49,6 +54,7 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
         return 0;
     }
     *registered = 1;
+    FrameworkState.scaledFullScreen = ProgramSettings.scaledFullScreen == 1 ? 1 : 0;
 
     // The choices come from the command line or the settings hook, or else
     // from the dialog; either way they are the run's first recorded answer.
@@ -177,13 +183,18 @@ static int32_t CreateWindowAndContext() {
         if (secondPass == 0) {
             ShowCursor(FALSE);
             if (FrameworkState.fullScreen == 1) {
-                if (SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight,
-                                   FrameworkState.screenBits) == 0) {
-                    SetErrorMessage("Can't change screen resolution");
-                    return 0;
-                }
-                DoorMoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
-                               TRUE);
+                // A display without the mode keeps its own, the picture scaled
+                // to it (the frame set-up fails when that cannot be had either).
+                if (FrameworkState.scaledFullScreen == 0 &&
+                    SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight,
+                                   FrameworkState.screenBits) == 0)
+                    FrameworkState.scaledFullScreen = 1;
+                if (FrameworkState.scaledFullScreen == 1)
+                    DoorMoveWindow(FrameworkState.window, 0, 0, DoorGetSystemMetrics(SM_CXSCREEN),
+                                   DoorGetSystemMetrics(SM_CYSCREEN), TRUE);
+                else
+                    DoorMoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
+                                   TRUE);
             }
         }
 
@@ -197,6 +208,12 @@ static int32_t CreateWindowAndContext() {
         if (!CreateRenderingContext()) return 0;
 
         if (FrameworkState.multisample != 1 || secondPass != 0) return 1;
+        if (ScaledFullScreen()) {
+            // The samples go to the offscreen frame: a scaled blit cannot
+            // write into a multisampled window, so this window stays.
+            DoorShowWindow(FrameworkState.window, SW_SHOW);
+            return 1;
+        }
 
         secondPass = 1;
         FrameworkState.choosePixelFormatARB = GetEntryPoint<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
@@ -217,6 +234,11 @@ static int32_t CreateWindowAndContext() {
     }
 }
 
+static void ShowFrame() {
+    PresentScaledScreen();
+    SwapBuffers(FrameworkState.deviceContext);
+}
+
 static void RunFrameLoop() {
     MSG msg = {};
     while (msg.message != WM_QUIT) {
@@ -231,13 +253,14 @@ static void RunFrameLoop() {
             DemoUpdate(dt);
             DemoRender();
             DoorFrameDrawn();
-            SwapBuffers(FrameworkState.deviceContext);
+            ShowFrame();
         }
     }
 }
 
 static void Teardown() {
     DemoRelease();
+    EndScaledScreen();
     DoorChangeDisplaySettingsA(nullptr, 0);
     if (FrameworkState.window != nullptr) {
         if (FrameworkState.deviceContext != nullptr) {
@@ -278,6 +301,12 @@ static int32_t RunRecordedPart() {
     if (!RegisterClassAndAskOptions(&registered)) return registered ? 0 : FinalReport();
     if (!CreateWindowAndContext()) return FinalReport();
 
+    if (ScaledFullScreen() && !BeginScaledScreen(FrameworkState.screenWidth, FrameworkState.screenHeight,
+                                                 FrameworkState.multisample == 1 ? FrameworkState.sampleCount : 0)) {
+        // Neither the mode nor a frame to scale.
+        SetErrorMessage("Can't change screen resolution");
+        return FinalReport();
+    }
     FrameworkState.active = 1;
     SetPerspectiveProjection(FrameworkState.screenWidth, FrameworkState.screenHeight);
     FrameworkState.swapIntervalEXT = GetEntryPoint<PFNWGLSWAPINTERVALEXTPROC>("wglSwapIntervalEXT");

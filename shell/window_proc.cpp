@@ -7,9 +7,11 @@
 #include <oglw/record/doors.h>
 #include <oglw/shell/shell.h>
 
-// Full-screen activation: take the display again and cover it.
+// Full-screen activation: take the display again (scaled, it never left
+// the desktop's mode) and cover it.
 static void ActivateFullScreen(HWND window) {
-    SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
+    if (FrameworkState.scaledFullScreen == 0)
+        SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
     DoorSetWindowPos(window, HWND_TOPMOST, 0, 0, DoorGetSystemMetrics(SM_CXSCREEN), DoorGetSystemMetrics(SM_CYSCREEN),
                      SWP_SHOWWINDOW);
     AcquireInput();
@@ -19,7 +21,7 @@ static void ActivateFullScreen(HWND window) {
 // Full-screen deactivation: give the display back to the desktop and get
 // out of the way.
 static void DeactivateFullScreen(HWND window) {
-    DoorChangeDisplaySettingsA(nullptr, 0);
+    if (FrameworkState.scaledFullScreen == 0) DoorChangeDisplaySettingsA(nullptr, 0);
     DoorSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
     DoorShowWindow(window, SW_MINIMIZE);
     UnacquireInput();

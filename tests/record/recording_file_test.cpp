@@ -53,6 +53,7 @@ protected:
         w.Byte(1);
         w.Byte(0);
         w.Byte(1);
+        w.Byte(0);
         w.U32(4);
         w.Byte(uint8_t(Kind::BoxAnswer));
         w.I32(6);
