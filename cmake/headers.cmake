@@ -17,7 +17,7 @@
 # and nothing sees the source folders themselves: a header named any other
 # way (the old "shell/shell.h", "win32.h") is not found.
 
-set(OGLW_STAGED_INCLUDE ${CMAKE_BINARY_DIR}/include)
+set(OGLW_STAGED_INCLUDE ${PROJECT_BINARY_DIR}/include)
 # Links of an earlier configure (a header since removed or made internal)
 # must not linger.
 file(REMOVE_RECURSE ${OGLW_STAGED_INCLUDE})
@@ -32,9 +32,9 @@ function(oglw_stage_header part source name)
   get_filename_component(folder ${link} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
   file(CREATE_LINK ${source} ${link} SYMBOLIC)
-  if(S_INSTALL AND NOT WIN32)
+  if(S_INSTALL AND OGLW_INSTALL)
     get_filename_component(subfolder oglw/${name} DIRECTORY)
-    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${subfolder})
+    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${subfolder} COMPONENT development)
   endif()
 endfunction()
 

@@ -19,16 +19,32 @@ OGLW_NO_DISPLAY_PACKAGES=(
   xvfb xdotool x11-utils x11-apps imagemagick
 )
 
-# The test suites, besides the two lists above: clang for the sanitizer
-# build (its runtime is resolved apart, see clang_runtime_package),
-# GoogleTest and Google Benchmark, the X servers, window manager and Wayland
-# compositors the end-to-end tests run on with their tools, and what the
-# benchmarks count with.
+# The test suites, besides the two lists above: GoogleTest, Doxygen for the
+# API reference (its warnings fail the run), and dpkg-shlibdeps (dpkg-dev)
+# for the dependencies of the .deb packages the package test makes. The
+# suites that need more bring their own lists below.
 OGLW_TEST_PACKAGES=(
-  clang
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev doxygen dpkg-dev
+)
+
+# The end-to-end suites (labels e2e and wayland): a window manager and Xorg's
+# dummy driver for real display-mode switches, xrandr, and the compositors
+# the Wayland suites run on with their tools (sway with XWayland, weston;
+# keys from wtype, screenshots from grim, sway's tree read with jq).
+OGLW_E2E_PACKAGES=(
   x11-xserver-utils openbox xserver-xorg-core xserver-xorg-video-dummy
   sway xwayland wtype grim jq weston
+)
+
+# The sanitizer build: clang (its runtime is resolved apart, see
+# clang_runtime_package).
+OGLW_SANITIZER_PACKAGES=(
+  clang
+)
+
+# What the frame-rate benchmark counts with: instructions (callgrind) and
+# system calls (perf, else strace).
+OGLW_BENCH_PACKAGES=(
   valgrind linux-perf strace
 )
 
@@ -52,6 +68,7 @@ as_root() {
 # on standard output, so it may run inside $(...).
 apt_update_once() {
   [ -n "${OGLW_APT_UPDATED:-}" ] && return 0
+  echo "== reading Debian's package lists (apt-get update) ==" >&2
   as_root apt-get update -qq >&2
   OGLW_APT_UPDATED=1
 }
@@ -60,16 +77,24 @@ package_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
-# Installs whichever of the given packages are missing.
+# install_packages <why> <package>...: installs whichever of the packages
+# are missing, saying first what they are for and which they are, and
+# letting apt-get tell how far it has come (a first install takes minutes).
 install_packages() {
-  local missing=() p
+  local why=$1 missing=() p
+  shift
   for p in "$@"; do
     package_installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+  echo "== installing, for $why: ${missing[*]} =="
   apt_update_once
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends \
+    "${missing[@]}" | grep -E '^(Get:|Setting up|Unpacking)' || true
+  # The pipe hides apt-get's own status: ask dpkg what it has now.
+  for p in "${missing[@]}"; do
+    package_installed "$p" || { echo "could not install $p" >&2; return 1; }
+  done
 }
 
 # Prints the package of the sanitizer and libFuzzer runtime for the clang
@@ -100,29 +125,46 @@ clang_runtime_package() {
 # What building and running the demo needs: OGLW_BUILD_PACKAGES, and with
 # `--no-display` OGLW_NO_DISPLAY_PACKAGES too.
 install_run_packages() {
-  install_packages "${OGLW_BUILD_PACKAGES[@]}"
-  if [ "${1:-}" = --no-display ]; then install_packages "${OGLW_NO_DISPLAY_PACKAGES[@]}"; fi
+  install_packages "building the framework and the demo" "${OGLW_BUILD_PACKAGES[@]}"
+  if [ "${1:-}" = --no-display ]; then
+    install_packages "running without a display (a private X server, its keys and screenshots)" \
+      "${OGLW_NO_DISPLAY_PACKAGES[@]}"
+  fi
 }
 
-# What the test suites need but the Windows builds: everything the run needs,
-# OGLW_TEST_PACKAGES, and the runtime of the clang just installed.
+# What the default build's suites need: everything the run needs without a
+# display, and OGLW_TEST_PACKAGES.
 install_test_packages() {
-  local runtime
   install_run_packages --no-display
-  install_packages "${OGLW_TEST_PACKAGES[@]}"
+  install_packages "the test suites (GoogleTest) and the API reference (Doxygen)" "${OGLW_TEST_PACKAGES[@]}"
+}
+
+install_e2e_packages() {
+  install_packages "the end-to-end suites (a window manager, Xorg's dummy driver, sway, weston)" \
+    "${OGLW_E2E_PACKAGES[@]}"
+}
+
+install_bench_packages() {
+  install_packages "the frame-rate benchmark's counts (callgrind, perf, strace)" "${OGLW_BENCH_PACKAGES[@]}"
+}
+
+# OGLW_SANITIZER_PACKAGES, and the runtime of the clang just installed.
+install_sanitizer_packages() {
+  local runtime
+  install_packages "the sanitizer build (clang)" "${OGLW_SANITIZER_PACKAGES[@]}"
   runtime=$(clang_runtime_package)
-  if [ -n "$runtime" ]; then install_packages "$runtime"; fi
+  if [ -n "$runtime" ]; then install_packages "the sanitizers' runtime and libFuzzer" "$runtime"; fi
 }
 
 # Installs OGLW_WINDOWS_PACKAGES, first adding the i386 architecture to dpkg
 # when it is not there yet (its package lists are then read anew).
 install_windows_packages() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    echo "Adding the i386 architecture for the 32-bit Wine"
+    echo "== adding the i386 architecture, for the 32-bit Wine =="
     as_root dpkg --add-architecture i386
     OGLW_APT_UPDATED=""
   fi
-  install_packages "${OGLW_WINDOWS_PACKAGES[@]}"
+  install_packages "the Windows builds (mingw-w64) and running them (Wine)" "${OGLW_WINDOWS_PACKAGES[@]}"
 }
 
 # Starts Xvfb with the given screen ("1024x768x24") on a display it picks

@@ -1,4 +1,6 @@
-// The process entry: run the application, then end with exit code 0.
+// The process entry: read the framework's options from the command line,
+// run the application, and end with the exit code it gives (1 after an
+// error box, 2 after a bad option, else 0).
 //
 // oglw::oglw links this file into every program built on it, whatever the
 // link order, and so does pkg-config's oglw. An application's tests link
@@ -10,7 +12,8 @@
 
 extern "C" const char oglw_link_oglw_or_oglw_testing_not_both = 0;
 
-int main() {
-    RunApplication();
-    ExitProcess(0);
+int main(int argc, char** argv) {
+    int32_t exitCode = 0;
+    if (ReadCommandLine(argc, argv, &exitCode)) exitCode = RunApplication();
+    ExitProcess((UINT)exitCode);
 }

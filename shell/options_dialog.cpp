@@ -13,7 +13,6 @@ HWND sampleCombo = nullptr;
 HWND fullScreenBox = nullptr;
 HWND vsyncBox = nullptr;
 
-static const char kCaption[] = "Written by Vellquarin.";
 static const char* const kSampleItems[] = {"(None)", "x2", "x4", "x6", "x8"};
 
 // WS_VISIBLE | DS_SETFOREGROUND | DS_NOIDLEMSG | DS_MODALFRAME | DS_3DLOOK
@@ -179,12 +178,14 @@ static void CreateOptionsControls(HWND dialog) {
 
     sampleCombo = CreateComboBox(90, 10, 100, 150, dialog, nullptr, 3, WS_TABSTOP | CBS_DROPDOWNLIST);
     for (const char* item : kSampleItems) AddComboString(sampleCombo, item, -1);
-    SetComboSelection(sampleCombo, 0);
+    // The first choices are the program's settings: the framework's own are
+    // (None), Full Screen and VSync.
+    SetComboSelection(sampleCombo, (int32_t)(ProgramSettings.sampleCount / 2));
 
     fullScreenBox = CreateCheckBox(90, 37, 100, 15, dialog, "Full Screen", 4, WS_GROUP | WS_TABSTOP);
-    SetCheck(fullScreenBox, 1);
+    SetCheck(fullScreenBox, ProgramSettings.fullScreen == 1 ? 1 : 0);
     vsyncBox = CreateCheckBox(90, 54, 100, 15, dialog, "VSync", 4, WS_GROUP | WS_TABSTOP);
-    SetCheck(vsyncBox, 1);
+    SetCheck(vsyncBox, ProgramSettings.vsync == 1 ? 1 : 0);
 }
 
 static void AcceptOptions(HWND dialog) {
@@ -206,7 +207,7 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     (void)wParam;
     switch (message) {
         case WM_INITDIALOG:
-            SetControlText(dialog, kCaption);
+            SetControlText(dialog, ProgramSettings.caption);
             CreateOptionsControls(dialog);
             dialogResult = DIALOG_CLOSED;
             break;

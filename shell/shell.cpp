@@ -6,13 +6,13 @@
 #include <GL/glext.h>
 
 #include <oglw/input/input.h>
+#include <oglw/shell/command_line.h>
 #include <oglw/shell/frame_timer.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/options_dialog.h>
 #include <oglw/shell/window_proc.h>
 
 static const char kClassName[] = "OGLW";
-static const char kCaption[] = "Written by Vellquarin.";
 
 // Registers the window class and asks for the start-up options (the dialog,
 // or the question box when it cannot be shown). Returns 1 to go on, 0 when
@@ -36,6 +36,15 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     }
     *registered = 1;
 
+    if (ProgramSettings.skipDialog == 1) {
+        // The choices as the dialog's Ok would write them.
+        FrameworkState.fullScreen = ProgramSettings.fullScreen == 1 ? 1 : 0;
+        FrameworkState.vsync = ProgramSettings.vsync == 1 ? 1 : 0;
+        FrameworkState.sampleCount = ProgramSettings.sampleCount;
+        FrameworkState.multisample = ProgramSettings.sampleCount != 0 ? 1 : 0;
+        return 1;
+    }
+
     FrameworkState.dialogFont =
         CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
     int32_t result = ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
@@ -47,7 +56,7 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
     }
-    int answer = MessageBoxA(nullptr, "Run in fullscreen ?", kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer = MessageBoxA(nullptr, "Run in fullscreen ?", ProgramSettings.caption, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
@@ -143,7 +152,7 @@ static int32_t CreateWindowAndContext() {
 
     for (;;) {
         FrameworkState.window =
-            CreateWindowExA(exStyle, kClassName, kCaption, style, FrameworkState.windowX, FrameworkState.windowY,
+            CreateWindowExA(exStyle, kClassName, ProgramSettings.caption, style, FrameworkState.windowX, FrameworkState.windowY,
                             (int)w, (int)h, nullptr, nullptr, FrameworkState.instance, nullptr);
         if (FrameworkState.window == nullptr) {
             SetErrorMessage("Can't create window");
@@ -233,26 +242,27 @@ static void Teardown() {
     UnregisterClassA(kClassName, FrameworkState.instance);
 }
 
-static void FinalReport() {
+// Shows the pending error, if any: first as a line on standard error, so a
+// script sees it even while the box waits for a user. Returns the process's
+// exit code: 1 after an error, 0 otherwise.
+static int32_t FinalReport() {
     PumpOneMessage();
-    if (FrameworkState.errorText != nullptr) MessageBoxA(nullptr, FrameworkState.errorText, kCaption, MB_ICONERROR);
+    if (FrameworkState.errorText == nullptr) return 0;
+    WriteErrorLine(FrameworkState.errorText);
+    MessageBoxA(nullptr, FrameworkState.errorText, ProgramSettings.caption, MB_ICONERROR);
+    return 1;
 }
 
-void RunApplication() {
+int32_t RunApplication() {
+    ResolveProgramSettings();
     FrameworkState.instance = GetModuleHandleA(nullptr);
     FrameworkState.screenWidth = 800;
     FrameworkState.screenHeight = 600;
     FrameworkState.screenBits = 32;
 
     int32_t registered = 0;
-    if (!RegisterClassAndAskOptions(&registered)) {
-        if (!registered) FinalReport();
-        return;
-    }
-    if (!CreateWindowAndContext()) {
-        FinalReport();
-        return;
-    }
+    if (!RegisterClassAndAskOptions(&registered)) return registered ? 0 : FinalReport();
+    if (!CreateWindowAndContext()) return FinalReport();
 
     FrameworkState.active = 1;
     SetPerspectiveProjection(FrameworkState.screenWidth, FrameworkState.screenHeight);
@@ -265,13 +275,12 @@ void RunApplication() {
     } else {
         if (OpenInputDevices(FrameworkState.window) == INPUT_NO_DIRECTINPUT) {
             SetErrorMessage("Can't open direct input");
-            FinalReport();
-            return;
+            return FinalReport();
         }
         StartFrameTimer();
         RunFrameLoop();
         CloseInputDevices();
     }
     Teardown();
-    FinalReport();
+    return FinalReport();
 }

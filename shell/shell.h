@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <oglw/shell/settings.h>
 #include <oglw/win32.h>
 #include <oglw/wgl.h>
 
@@ -68,12 +69,14 @@ inline constexpr FrameworkStateRecord InitialFrameworkState = {
 
 extern FrameworkStateRecord FrameworkState;
 
-// Takes the program from start to exit: the options dialog, the window and
+// Takes the program from start to exit: the program's settings
+// (ProgramSettings), the options dialog unless they skip it, the window and
 // its rendering context, DemoInit, the input devices, the frame loop,
-// DemoRelease, the teardown, and last the error box when a text is pending.
-// Called once by the process entry, which then exits with code 0 whatever
-// happened.
-void RunApplication();
+// DemoRelease, the teardown, and last, when a text is pending, that text as
+// one line on standard error and in the error box. Returns the exit code the
+// process entry ends with: 1 after the error box, 0 otherwise (also when the
+// user cancelled the start).
+int32_t RunApplication();
 // Records the one pending error text, shown in an error box as the program
 // ends; the last call wins. The text is not copied: pass a constant.
 void SetErrorMessage(const char* text);

@@ -66,11 +66,16 @@ const BackendFunctions* ChosenBackend() {
 
 // The backend is started on its first use, so a program that never opens a
 // window never connects to the display. Without a display there is nothing
-// this layer can do: the program ends with one line saying so.
+// this layer can do: the program ends with one line saying so, and what
+// would let it start.
 void Start(BackendSlot& s) {
     s.started = true;
     if (s.installed->init && !s.installed->init()) {
-        std::fprintf(stderr, "oglw: the %s display is not available\n", s.installed->name);
+        std::fprintf(stderr,
+                     "oglw: the %s display is not available: start the program in a desktop session, set DISPLAY "
+                     "(X11) or WAYLAND_DISPLAY (Wayland) to a running one, or set OGLW_BACKEND=headless to run it "
+                     "without a display\n",
+                     s.installed->name);
         std::exit(1);
     }
     std::atexit(TerminateAtExit);

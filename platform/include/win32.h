@@ -144,6 +144,11 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 [[noreturn]] VOID WINAPI ExitProcess(UINT exitCode);
+// The process's arguments as main gets them, and its command line, the
+// arguments joined with the quoting that splits them back the same way.
+extern int __argc;
+extern char** __argv;
+LPSTR WINAPI GetCommandLineA(void);
 DWORD WINAPI GetLastError(void);
 VOID WINAPI SetLastError(DWORD error);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);

@@ -33,7 +33,10 @@ namespace {
 std::string RequestName(Display* d, const XErrorEvent& e) {
     std::string key = std::to_string(e.request_code), fallback = "request " + key;
     if (e.request_code >= 128) {
-        fallback += "." + std::to_string(e.minor_code);
+        // Appended in two steps: "." + a temporary string makes GCC 12 warn
+        // (-Wrestrict) about an overlap that cannot happen.
+        fallback += '.';
+        fallback += std::to_string(e.minor_code);
         for (const auto& [opcode, extension] : Conn().tracedExtensions)
             if (opcode == e.request_code) {
                 key = extension + "." + std::to_string(e.minor_code);

@@ -14,6 +14,7 @@
 
 #include "demo.h"
 #include <oglw/headless/dialog_script.h>
+#include <oglw/headless/game_test.h>
 #include <oglw/headless/headless.h>
 #include <oglw/headless/input_script.h>
 #include <oglw/input/input.h>
@@ -53,38 +54,22 @@ private:
 };
 
 // The demo's hooks on a headless 800 x 600 context with the input devices
-// open, one frame at a time as the shell runs them.
-class DemoFrames : public oglw::test::HeadlessGLTest {
+// open, one frame at a time as the shell runs them: the fixture a game's
+// tests get with oglw::testing.
+class DemoFrames : public hl::GameTest {
 protected:
-    void SetUp() override {
-        HeadlessGLTest::SetUp();
-        demo = InitialDemoState;
-        FrameworkState = InitialFrameworkState;
-        FrameworkState.window = gl_.window();
-        FrameworkState.deviceContext = gl_.dc();
-        FrameworkState.instance = GetModuleHandleA(nullptr);
-        ASSERT_EQ(DemoInit(), 1) << (FrameworkState.errorText ? FrameworkState.errorText : "");
-        ASSERT_EQ(OpenInputDevices(gl_.window()), 0u);
-        AcquireInput();
-    }
+    void ResetGame() override { demo = InitialDemoState; }
 
     // Closing and releasing give back every device, file and GDI object the
     // demo and its input made.
     void TearDown() override {
-        CloseInputDevices();
-        DemoRelease();
-        EXPECT_EQ(hl::LiveObjects(), kFixtureOnly);
+        GameTest::TearDown();
+        EXPECT_EQ(hl::LiveObjects(), Counts{});
     }
 
-    // One frame: the input read, the update, the drawing.
-    void Frame() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        ReadMouse();
-        ReadKeyboard();
-        DemoUpdate(0.016f);
-        DemoRender();
-        glFinish();
+    Rgba ReadPixel(int x, int y) const {
+        const uint32_t word = Pixel(x, y);
+        return Rgba{uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
     }
 
     // Pixels of the banner colour (1.0, 0.8, 0.2) inside the rectangle.

@@ -12,6 +12,7 @@
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
+#include "support/support.h"
 #include "support/wine.h"
 #include "support/x11_harness.h"
 
@@ -40,18 +41,24 @@ protected:
     // The program in `directory` on a fresh X server of `screen`, once its
     // dialog is up and takes the keys.
     bool Start(const std::string& screen, const std::string& directory, const Launch& launch = {}) {
+        if (!StartWith(screen, directory, {}, launch)) return false;
+        dialog = WaitForWindow(x->display(), kCaption, kWineStartCeiling);
+        return !dialog.empty() && FocusForTyping(x->display(), dialog);
+    }
+
+    // The program with `args` in `directory` on a fresh X server of `screen`.
+    bool StartWith(const std::string& screen, const std::string& directory, const std::vector<std::string>& args,
+                   const Launch& launch = {}) {
         x = std::make_unique<Xvfb>(screen);
         if (!x->ok()) return false;
         if (GetParam().preset == nullptr) {
-            app = std::make_unique<Program>(DemoDir() + "/paddleball", std::vector<std::string>{}, x->display(),
-                                            directory, launch);
+            app = std::make_unique<Program>(DemoDir() + "/paddleball", args, x->display(), directory, launch);
         } else {
             wine = std::make_unique<Wine>(x->display());
             if (!wine->ok()) return false;
-            app = wine->Start(FindWindowsBuild(GetParam().preset).Exe(), directory);
+            app = wine->Start(FindWindowsBuild(GetParam().preset).Exe(), directory, args);
         }
-        dialog = WaitForWindow(x->display(), kCaption, kWineStartCeiling);
-        return !dialog.empty() && FocusForTyping(x->display(), dialog);
+        return true;
     }
 
     // The folder the program runs in: the build's, with its pictures.
@@ -138,6 +145,42 @@ TEST_P(Paddleball, WindowedOnALargerScreenTheWindowIsEightHundredBySixHundred) {
     EXPECT_EQ(HoldEscapeUntilEnd(), std::optional<int>(0)) << Diagnostics();
 }
 
+// The framework's options start the game without the dialog, the others at
+// the dialog's first choices; a bad one ends the program at once with one
+// line and exit code 2, before any window.
+TEST_P(Paddleball, TheCommandLineStartsTheGameWithoutTheDialogOrRefusesWithCodeTwo) {
+    ASSERT_TRUE(StartWith("1024x768x24", PictureDir(), {"--windowed", "--samples", "4"})) << Diagnostics();
+    std::string window;
+    std::optional<WindowGeometry> g;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window = FindWindow(x->display(), kCaption);
+            g = window.empty() ? std::nullopt : GetWindowGeometry(x->display(), window);
+            return g && g->width == 800 && g->height == 600;
+        },
+        kWineStartCeiling))
+        << Diagnostics();
+    EXPECT_EQ(FindWindows(x->display(), kCaption).size(), 1u);  // no dialog beside it
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::optional<Screenshot> shot = TakeScreenshot(x->display());
+            return shot && IsBackground(shot->At(g->x + 400, g->y + 20)) &&
+                   PaddleLeft(*shot, g->x, g->y + 560, 800) >= 0;
+        },
+        kEventCeiling));
+    ASSERT_TRUE(FocusForTyping(x->display(), window));
+    EXPECT_EQ(HoldEscapeUntilEnd(), std::optional<int>(0)) << Diagnostics();
+    app.reset();
+    wine.reset();
+
+    ASSERT_TRUE(StartWith("1024x768x24", PictureDir(), {"--vsync", "sometimes"})) << Diagnostics();
+    EXPECT_EQ(app->Wait(kWineStartCeiling), std::optional<int>(2)) << Diagnostics();
+    EXPECT_TRUE(HasLine(app->Stderr(), "paddleball" + std::string(GetParam().preset ? ".exe" : "") +
+                                           ": --vsync takes on or off, not 'sometimes'; --help lists the options"))
+        << app->Stderr();
+    EXPECT_TRUE(FindWindows(x->display(), kCaption).empty());
+}
+
 // The folder `dir` with the paddle's picture and whatever `make` puts under
 // the ball's name.
 bool MakePictureFolder(const fs::path& dir, const std::string& pictures,
@@ -150,8 +193,9 @@ bool MakePictureFolder(const fs::path& dir, const std::string& pictures,
 
 // Past the dialog (windowed), the main window comes and goes and the error
 // box stays up: a window of the caption, not the dialog's, far smaller than
-// the game's. Return answers it; the program then ends with exit code 0.
-void ExpectErrorBoxThenExitZero(Xvfb& x, Program& app, const std::string& dialog, const std::string& diagnostics) {
+// the game's. Its text is already a line on standard error; Return answers
+// it, and the program then ends with exit code 1.
+void ExpectErrorBoxThenExitOne(Xvfb& x, Program& app, const std::string& dialog, const std::string& diagnostics) {
     SendKeys(x.display(), OptionsDialogKeyNames(0, false, true));
     std::string box;
     ASSERT_TRUE(WaitUntil(
@@ -165,18 +209,19 @@ void ExpectErrorBoxThenExitZero(Xvfb& x, Program& app, const std::string& dialog
         kWineStartCeiling))
         << diagnostics;
     ASSERT_TRUE(app.Running()) << diagnostics;
+    EXPECT_TRUE(HasLine(app.Stderr(), "Can't load texture file")) << app.Stderr();
     ASSERT_TRUE(FocusForTyping(x.display(), box));
     SendKeys(x.display(), {"Return"});
     std::optional<int> code = app.Wait(kEventCeiling);
     ASSERT_TRUE(code) << diagnostics;
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 1);
 }
 
 TEST_P(Paddleball, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     fs::path dir = fs::path(BinaryDir()) / "tests/e2e" / (std::string("without-ball-") + GetParam().name);
     ASSERT_TRUE(MakePictureFolder(dir, PictureDir(), [](const fs::path&) { return true; }));
     ASSERT_TRUE(Start("1024x768x24", dir.string())) << Diagnostics();
-    ExpectErrorBoxThenExitZero(*x, *app, dialog, Diagnostics());
+    ExpectErrorBoxThenExitOne(*x, *app, dialog, Diagnostics());
 }
 
 // Something under the ball's name that is no picture file to read: the same
@@ -206,7 +251,7 @@ TEST_P(Paddleball, ABallPictureThatIsNoReadableFileEndsInTheErrorBox) {
         fs::path dir = fs::path(BinaryDir()) / "tests/e2e/ball-unreadable";
         ASSERT_TRUE(MakePictureFolder(dir, PictureDir(), c.make));
         ASSERT_TRUE(Start("1024x768x24", dir.string(), Launch{c.obeyFilePermissions})) << Diagnostics();
-        ASSERT_NO_FATAL_FAILURE(ExpectErrorBoxThenExitZero(*x, *app, dialog, Diagnostics()));
+        ASSERT_NO_FATAL_FAILURE(ExpectErrorBoxThenExitOne(*x, *app, dialog, Diagnostics()));
         app.reset();
         x.reset();
     }

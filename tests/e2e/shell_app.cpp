@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <oglw/input/input.h>
 #include <oglw/shell/shell.h>
@@ -76,13 +77,21 @@ void DemoRelease() {
     std::fflush(stdout);
 }
 
+// "--frames N" and "--own-handlers" are the test's own; the framework reads the rest as every
+// program's entry does.
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) framesToRun = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--own-handlers") == 0) InstallOwnHandlers();
+    std::vector<const char*> framework;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            framesToRun = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--own-handlers") == 0)
+            InstallOwnHandlers();
+        else
+            framework.push_back(argv[i]);
     }
-    RunApplication();
+    int32_t exitCode = 0;
+    if (ReadCommandLine((int)framework.size(), framework.data(), &exitCode)) exitCode = RunApplication();
     std::printf("error %s\n", FrameworkState.errorText ? FrameworkState.errorText : "(none)");
     std::fflush(stdout);
-    ExitProcess(0);
+    ExitProcess((UINT)exitCode);
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/dialog_keys.h"
+#include "support/support.h"
 #include "support/x11_harness.h"
 
 using namespace std::chrono_literals;
@@ -175,10 +176,11 @@ TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
         << run.app->Stdout() << run.app->Stderr();
     ASSERT_TRUE(run.app->Running());
     EXPECT_EQ(run.app->Stdout().find("error"), std::string::npos);
+    EXPECT_EQ(run.app->Stderr(), "Can't change screen resolution\n");
     SendKeys(run.x.display(), {"Return"});
     std::optional<int> code = run.app->Wait(kEventCeiling);
     ASSERT_TRUE(code) << run.app->Stdout();
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 1);
     EXPECT_NE(run.app->Stdout().find("error Can't change screen resolution"), std::string::npos) << run.app->Stdout();
     EXPECT_EQ(run.app->Stdout().find("first frame"), std::string::npos);
 }
@@ -237,6 +239,7 @@ TEST(ShellOnX11, AServerThatNeverAnswersEndsTheProgramAsNoServerDoes) {
         const std::string err = app.Stderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("display is not available"), std::string::npos) << err;
+        EXPECT_NE(err.find("OGLW_BACKEND=headless"), std::string::npos) << "no way forward: " << err;
     }
     close(listener);
 }

@@ -45,38 +45,18 @@ ExampleFrames::ExampleFrames(std::string name, std::function<void()> reset)
     : name_(std::move(name)), reset_(std::move(reset)) {}
 
 void ExampleFrames::SetUp() {
-    HeadlessGLTest::SetUp();
-    if (HasFatalFailure()) return;
     previous_ = fs::current_path();
     fs::current_path(ExampleFolder(name_));
-    reset_();
-    FrameworkState = InitialFrameworkState;
-    FrameworkState.window = gl_.window();
-    FrameworkState.deviceContext = gl_.dc();
-    FrameworkState.instance = GetModuleHandleA(nullptr);
-    SetPerspectiveProjection(gl_.width(), gl_.height());
-    initialised_ = true;
-    ASSERT_EQ(DemoInit(), 1) << (FrameworkState.errorText ? FrameworkState.errorText : "");
-    ASSERT_EQ(OpenInputDevices(gl_.window()), 0u);
-    AcquireInput();
+    ASSERT_EQ(frames_.Start(reset_), 1) << frames_.Failure();
 }
 
 void ExampleFrames::TearDown() {
-    if (!initialised_) return;
-    CloseInputDevices();
-    DemoRelease();
-    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(frames_.Stop(), (GLenum)GL_NO_ERROR);
     fs::current_path(previous_);
 }
 
 void ExampleFrames::Frame(float seconds) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    ReadMouse();
-    ReadKeyboard();
-    DemoUpdate(seconds);
-    DemoRender();
-    glFinish();
+    frames_.Frame(seconds);
 }
 
 WholeRun RunWholeExample(const fs::path& folder, const std::function<bool(int frames)>& betweenFrames) {

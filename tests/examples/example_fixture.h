@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <oglw/headless/dialog_script.h>
+#include <oglw/headless/game_frames.h>
 #include "support/headless_gl.h"
 
 namespace oglw::test {
@@ -33,7 +34,7 @@ struct Screen {
 // The example's hooks on a fresh context, with the working directory set to
 // its folder, the shell's projection, and the input devices open: the start
 // the shell gives them, less the window and the dialog.
-class ExampleFrames : public HeadlessGLTest {
+class ExampleFrames : public ::testing::Test {
 protected:
     // `reset` puts the example's static state back as the process starts.
     ExampleFrames(std::string name, std::function<void()> reset);
@@ -46,7 +47,7 @@ private:
     std::string name_;
     std::function<void()> reset_;
     std::filesystem::path previous_;
-    bool initialised_ = false;
+    headless::GameFrames frames_;
 };
 
 // What a whole run left behind.

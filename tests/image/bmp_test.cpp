@@ -221,29 +221,78 @@ TEST_F(BmpTest, FreeImageSkipsEmptyRecordsAndEmptiesTheRecord) {
     FreeImage(&image_);  // a second release of the same record is harmless
 }
 
-// A peer writer: ImageMagick's 24-bit BMP3 of a picture given to it as PPM
-// (top row first) comes back bottom row first, pixel for pixel.
-TEST_F(BmpTest, DecodesImageMagickOutput) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is absent";
+// The guide's way to make a picture the loader takes: ImageMagick's convert
+// from a PNG, with its transparent pixels put on magenta (the usual colour
+// key), forced to 24-bit colour even when the picture is grey or has few
+// colours (where it would write a palette), in the classic BMP3 form. Each
+// PNG is made by convert itself from a PPM, PGM or PAM written here (top row
+// first); the loader gives it back bottom row first, pixel for pixel.
+TEST_F(BmpTest, ThePngToBmpCommandOfTheGuideGivesWhatTheLoaderTakes) {
+    ASSERT_EQ(std::system("command -v convert >/dev/null 2>&1"), 0)
+        << "ImageMagick's convert is not installed (scripts/test installs it)";
     const int width = 5, height = 3;  // 15-byte rows: one filler byte each
-    const std::vector<uint32_t> topDown = Ramp(size_t(width * height));
-    std::vector<uint8_t> ppm;
-    std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    ppm.assign(head.begin(), head.end());
-    for (uint32_t c : topDown) ppm.insert(ppm.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
-    const std::string in = Path("source.ppm"), out = Path("peer.bmp");
-    oglw::test::WriteFileBytes(in, ppm);
-    std::string command = "convert '" + in + "' -type TrueColor 'BMP3:" + out + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const size_t count = size_t(width * height);
+    struct Case {
+        const char* name;
+        const char* head;  // the netpbm header but its size
+        int channels;      // bytes per pixel in the netpbm file
+        std::vector<uint32_t> topDown;  // 0xAABBGGRR
+    };
+    // Two greys or two colours alone, convert would write 8 or 4 bits a
+    // pixel (compressed, for the grey one) without -type TrueColor.
+    std::vector<uint32_t> colours = Ramp(count), greys(count), twoColours(count), withHoles = Ramp(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t g = i % 3 ? 0x40u : 0xC0u;
+        greys[i] = g | g << 8 | g << 16 | 0xFF000000u;
+        twoColours[i] = i % 2 ? 0xFF0000FFu : 0xFFFF0000u;  // red and blue
+        colours[i] |= 0xFF000000u;
+        withHoles[i] |= 0xFF000000u;
+    }
+    withHoles[1] = withHoles[7] = 0x00000000u;  // transparent
+    const Case cases[] = {
+        {"colour", "P6", 3, colours},
+        {"two greys", "P5", 1, greys},
+        {"two colours", "P6", 3, twoColours},
+        {"transparent", "P7", 4, withHoles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string head = std::string(c.head) + "\n";
+        if (c.channels == 4)
+            head += "WIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
+                    "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        else
+            head += std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        std::vector<uint8_t> netpbm(head.begin(), head.end());
+        for (uint32_t p : c.topDown)
+            for (int k = 0; k < c.channels; ++k) netpbm.push_back(uint8_t(p >> (c.channels == 1 ? 0 : 8 * k)));
+        const std::string source = Path("source.pam"), png = Path("picture.png"), bmp = Path("picture.bmp");
+        oglw::test::WriteFileBytes(source, netpbm);
+        const std::string toPng = "convert '" + source + "' 'PNG:" + png + "'";
+        ASSERT_EQ(std::system(toPng.c_str()), 0) << toPng;
+        const std::string toBmp =
+            "convert '" + png + "' -background magenta -alpha remove -type TrueColor 'BMP3:" + bmp + "'";
+        ASSERT_EQ(std::system(toBmp.c_str()), 0) << toBmp;
 
-    ASSERT_EQ(LoadBmpImage(out.c_str(), &image_, -1), 1);
-    ASSERT_EQ(image_.width, width);
-    ASSERT_EQ(image_.height, height);
-    EXPECT_EQ(image_.bitsPerPixel, 24);
-    std::vector<uint32_t> bottomUp;
-    for (int r = height - 1; r >= 0; --r)
-        for (int c = 0; c < width; ++c) bottomUp.push_back(topDown[size_t(r * width + c)] | 0xFF000000u);
-    EXPECT_EQ(Pixels(), bottomUp);
+        ASSERT_EQ(LoadBmpImage(bmp.c_str(), &image_, -1), 1);
+        ASSERT_EQ(image_.width, width);
+        ASSERT_EQ(image_.height, height);
+        EXPECT_EQ(image_.bitsPerPixel, 24);
+        std::vector<uint32_t> bottomUp;
+        for (int r = height - 1; r >= 0; --r)
+            for (int col = 0; col < width; ++col) {
+                const uint32_t p = c.topDown[size_t(r * width + col)];
+                bottomUp.push_back(p >> 24 == 0 ? (kMagenta | 0xFF000000u) : p);
+            }
+        EXPECT_EQ(Pixels(), bottomUp);
+        FreeImage(&image_);
+        // Keyed on magenta, the transparent pixels are transparent again.
+        if (c.channels == 4) {
+            ASSERT_EQ(LoadBmpImage(bmp.c_str(), &image_, (int32_t)kMagenta), 1);
+            EXPECT_EQ(image_.pixels[size_t((height - 1) * width + 1)], 0u);
+            FreeImage(&image_);
+        }
+    }
 }
 
 class FileTest : public BmpTest {};

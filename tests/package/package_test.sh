@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The installed framework as an application's authors use it. This build is
-# installed into a fresh prefix, and the same sources are built and installed
-# again the other way (shared when this build is static, and the reverse).
-# Against each prefix a game and its test are built with CMake
-# (find_package(oglw)) and with pkg-config, and run on the headless desktop;
-# the two wrong ways to link the test must fail to link, each with the
-# message that says what to do; and the installed headers are the public
-# ones staged in the tree, each compiling on its own.
+# installed into a fresh prefix, and the same sources are built the other
+# way (shared when this build is static, and the reverse) and packaged with
+# cpack: its .deb packages are unpacked into a scratch root (dpkg-deb -x,
+# nothing installed on the system) and its .tar.gz must hold the same files.
+# Against each a game and its test are built with CMake (find_package(oglw))
+# and with pkg-config, and run on the headless desktop; the two wrong ways
+# to link the test must fail to link, each with the message that says what
+# to do; and the installed headers are the public ones staged in the tree,
+# each compiling on its own. Last, a game that builds the framework as a
+# part of itself (FetchContent) gets none of its suites, benchmarks or
+# install rules, keeps its own build type and needs no GoogleTest.
 #   package_test.sh <build dir> <source dir> <consumer dir> <work dir> <c compiler> <c++ compiler> [<linker flags>]
 # The linker flags are this build's own (its sanitizers); the other build
 # has none.
@@ -47,16 +51,30 @@ fi
 step cmake --install "$build" --prefix "$work/$this"
 step cmake -S "$source" -B "$work/build-$other" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DBUILD_SHARED_LIBS=$([ $other = shared ] && echo ON || echo OFF) -DOGLW_BUILD_TESTS=OFF -DOGLW_BUILD_BENCH=OFF
-step cmake --build "$work/build-$other" -j $jobs --target oglw_framework oglw_platform oglw_entry oglw_test_entry
-step cmake --install "$work/build-$other" --prefix "$work/$other"
+  -DBUILD_SHARED_LIBS=$([ $other = shared ] && echo ON || echo OFF) -DOGLW_BUILD_TESTS=OFF -DOGLW_BUILD_BENCH=OFF -DOGLW_BUILD_EXAMPLES=OFF
+step cmake --build "$work/build-$other" -j $jobs
+step cpack --config "$work/build-$other/CPackConfig.cmake" -B "$work/packages"
+debs=("$work"/packages/*.deb)
+if [ $other = shared ]; then expected="liboglw-dev liboglw0"; else expected="liboglw-dev"; fi
+[ "$(for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Package; done | sort | xargs)" = "$expected" ] ||
+  fail "the packages are not $expected: ${debs[*]}"
+root=$work/root
+for deb in "${debs[@]}"; do step dpkg-deb -x "$deb" "$root"; done
+[ -d "$root/usr/include/oglw" ] || fail "the packages hold no headers under /usr/include"
+mkdir -p "$work/archive"
+step tar -xzf "$work"/packages/oglw-*-Linux.tar.gz -C "$work/archive"
+archive_files=$(cd "$work"/archive/oglw-*-Linux && find . -type f | sort)
+deb_files=$(cd "$root/usr" && find . -type f | sort)
+[ "$archive_files" = "$deb_files" ] || fail "the .tar.gz and the .deb packages differ:
+$(diff <(echo "$deb_files") <(echo "$archive_files"))"
 
 # The public headers as the tree stages them, by their installed names.
 staged=$(cd "$build/include" && find framework platform headless -path '*/oglw/*' -name '*.h' | sed 's|^[a-z]*/||' | sort)
 internal=$(cd "$build/include/internal" && find oglw -name '*.h' | sort)
 
+declare -A prefixes=([$this]=$work/$this [$other]=$root/usr)
 for kind in static shared; do
-  prefix=$work/$kind
+  prefix=${prefixes[$kind]}
   flags=$([ $kind = $this ] && echo "$linker_flags" || true)
 
   # -- the headers: exactly the public ones, each whole on its own -----------
@@ -124,3 +142,21 @@ $(diff <(echo "$staged") <(echo "$installed"))"
   done
   echo "$kind: built with CMake and pkg-config against $prefix; game and test run; wrong links refused"
 done
+
+# -- inside another project ------------------------------------------------------
+sub=$work/subproject
+step cmake -S "$consumer/../subproject" -B "$sub" -DOGLW_SOURCE_DIR="$source" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_EXE_LINKER_FLAGS="$linker_flags"
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$sub/CMakeCache.txt")
+[ -z "$build_type" ] || fail "the framework set the project's build type to $build_type"
+step cmake --build "$sub" --target help
+for target in paddleball skybox demo_test package_test bench_bmp_decode; do
+  ! grep -qx "\.\.\. $target" "$log" || fail "inside another project the framework builds $target"
+done
+[ ! -e "$sub/_deps/oglw-build/CTestTestfile.cmake" ] || fail "inside another project the framework adds its tests"
+step cmake --build "$sub" -j $jobs
+step cmake --install "$sub" --prefix "$work/subproject-install"
+[ ! -e "$work/subproject-install/include/oglw" ] || fail "the project's install installs the framework's headers"
+OGLW_BACKEND=headless run "$sub/game"
+grep -q 'for the box "Written by Vellquarin."; closing it' "$log" || fail "$sub/game did not show its options dialog"
+echo "inside another project: no suites, benchmarks, demo or install rules; its build type kept; the game runs"

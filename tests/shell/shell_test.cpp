@@ -145,6 +145,9 @@ protected:
         FrameworkState = InitialFrameworkState;
         pixelFormatDescriptor = InitialPixelFormatDescriptor();
         oglw::test::ClearEnabled();
+        SetProgramSettingsHook(nullptr);
+        int32_t ignored = 0;
+        ReadCommandLine(0, nullptr, &ignored);
         hl::StartCallLog();
     }
 
@@ -160,7 +163,7 @@ protected:
 
     // Runs the application with whatever the test scripted.
     std::vector<std::string> RunScripted(const Counts& left = {}) {
-        RunApplication();
+        exitCode = RunApplication();
         EXPECT_EQ(hl::LiveObjects(), left) << "left alive by the run";
         return hl::CallLog();
     }
@@ -204,6 +207,8 @@ protected:
             if (f == frame) capture();
         };
     }
+
+    int32_t exitCode = -1;  // what the last run gave the process entry
 
 private:
     std::function<void()> look_;
@@ -465,6 +470,7 @@ TEST_F(Shell, WithoutTheDialogTheQuestionBoxDecidesFullScreen) {
         EXPECT_EQ(Count(log, kMainWindow), c.runs ? 1 : 0);
         EXPECT_EQ(Count(log, "MessageBoxA"), 1);  // the question only: no error box
         EXPECT_EQ(Count(log, "UnregisterClassA"), 1);
+        EXPECT_EQ(exitCode, 0);
     }
 }
 
@@ -500,6 +506,82 @@ TEST_F(Shell, ClosingTheDialogEndsTheRunSilently) {
     EXPECT_EQ(Count(log, kMainWindow), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);
     EXPECT_EQ(Count(log, "UnregisterClassA"), 1);
+    EXPECT_EQ(exitCode, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The program's settings
+// ---------------------------------------------------------------------------
+
+void BreakoutSettings(ProgramSettingsRecord* settings) {
+    settings->caption = "Breakout";
+    settings->skipDialog = 1;
+    settings->fullScreen = 0;
+    settings->sampleCount = 4;
+}
+
+// The program's own name on its window and its boxes, its start-up options
+// taken without the dialog.
+TEST_F(Shell, TheProgramsSettingsNameItsWindowAndBoxesAndStartItWithoutTheDialog) {
+    SetProgramSettingsHook(BreakoutSettings);
+    std::string windowTitle;
+    CaptureOnFrame(1, [&] { windowTitle = TextOf(FrameworkState.window); });
+    std::vector<std::string> log = RunScripted();
+    EXPECT_EQ(Count(log, "DialogBoxIndirectParamA"), 0);
+    EXPECT_EQ(windowTitle, "Breakout");
+    EXPECT_EQ(app.updates, 3);
+    EXPECT_EQ(FrameworkState.fullScreen, 0);
+    EXPECT_EQ(FrameworkState.multisample, 1);
+    EXPECT_EQ(FrameworkState.sampleCount, 4u);
+    EXPECT_EQ(FrameworkState.useArbPixelFormat, 1);
+    EXPECT_EQ(exitCode, 0);
+
+    StartOver();
+    SetProgramSettingsHook(BreakoutSettings);
+    app.initResult = 0;
+    app.initErrors = {"Can't load texture file"};
+    hl::QueueMessageBoxAnswer(IDOK);
+    BoxLook errorBox;
+    LookAtTheBox("Can't load texture file", &errorBox);
+    RunScripted();
+    ASSERT_TRUE(errorBox.seen);
+    EXPECT_EQ(errorBox.title, "Breakout");
+    EXPECT_EQ(exitCode, 1);
+}
+
+// Settings that keep the dialog give it their caption and first choices;
+// the command line goes over them and skips it.
+TEST_F(Shell, TheDialogStartsFromTheProgramsSettingsAndTheCommandLineSkipsIt) {
+    SetProgramSettingsHook([](ProgramSettingsRecord* settings) {
+        BreakoutSettings(settings);
+        settings->skipDialog = 0;
+    });
+    std::string dialogTitle;
+    LookWhenReady([&] {
+        HWND dialog = GetForegroundWindow();
+        if (dialog == nullptr) return false;
+        dialogTitle = TextOf(dialog);
+        return true;
+    });
+    hl::QueueDialogKeys({VK_RETURN});  // Ok, the first choices as they are
+    std::vector<std::string> log = RunScripted();
+    EXPECT_EQ(Count(log, "DialogBoxIndirectParamA"), 1);
+    EXPECT_EQ(dialogTitle, "Breakout");
+    EXPECT_EQ(FrameworkState.fullScreen, 0);
+    EXPECT_EQ(FrameworkState.sampleCount, 4u);
+    EXPECT_EQ(FrameworkState.vsync, 1);
+
+    StartOver();
+    SetProgramSettingsHook(BreakoutSettings);
+    const char* args[] = {"breakout", "--vsync", "off", "--samples", "0"};
+    int32_t code = -1;
+    ASSERT_EQ(ReadCommandLine(5, args, &code), 1);
+    log = RunScripted();
+    EXPECT_EQ(Count(log, "DialogBoxIndirectParamA"), 0);
+    EXPECT_EQ(FrameworkState.fullScreen, 0);
+    EXPECT_EQ(FrameworkState.vsync, 0);
+    EXPECT_EQ(FrameworkState.multisample, 0);
+    EXPECT_EQ(Count(log, kMainWindow), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -533,6 +615,7 @@ TEST_F(Shell, EachStartUpFailureEndsWithItsTextAndUndoesWhatItShould) {
         ASSERT_TRUE(errorBox.seen);
         EXPECT_EQ(errorBox.title, oglw::test::kCaption);
         EXPECT_EQ(errorBox.answers, std::vector<int>{IDOK});
+        EXPECT_EQ(exitCode, 1);
         int box = Find(log, "MessageBoxA");
         ASSERT_GE(box, 0);
         int destroyed = Find(log, "DestroyWindow", std::max(0, Find(log, kMainWindow)));
@@ -546,6 +629,7 @@ TEST_F(Shell, AFailedClassRegistrationShowsItsBoxAtOnce) {
     hl::QueueMessageBoxAnswer(IDOK);
     std::vector<std::string> log = RunScripted(Counts{.gdiObjects = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't create window class");
+    EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(Count(log, "DialogBoxIndirectParamA"), 0);
     EXPECT_EQ(Count(log, "MessageBoxA"), 1);
 }
@@ -616,6 +700,7 @@ TEST_F(Shell, TheCloseBoxQuitsAndTearsDownWithoutABox) {
     EXPECT_EQ(Count(log, "MessageBoxA"), 0);
     EXPECT_EQ(FrameworkState.errorText, nullptr);
     EXPECT_EQ(FrameworkState.window, nullptr);
+    EXPECT_EQ(exitCode, 0);
 }
 
 // With every PostMessageA failing, the quit still arrives: the program's

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include <oglw/headless/game_frames.h>
+
 namespace oglw::test {
 
 // RGBA bytes of one pixel, as glReadPixels gives them.
@@ -19,35 +21,32 @@ struct Rgba {
     bool operator==(const Rgba&) const = default;
 };
 
+// The installed GLWindow under the suites' names.
 class HeadlessGL {
 public:
     // Installs the headless backend on a fresh desktop and makes the context
     // current. `ok()` tells whether it all worked; the reason is in `error()`.
-    explicit HeadlessGL(int width = 800, int height = 600);
-    ~HeadlessGL();
-    HeadlessGL(const HeadlessGL&) = delete;
-    HeadlessGL& operator=(const HeadlessGL&) = delete;
+    explicit HeadlessGL(int width = 800, int height = 600) : gl_(width, height) {}
 
-    bool ok() const { return context_ != nullptr; }
-    const char* error() const { return error_; }
-    HWND window() const { return window_; }
-    HDC dc() const { return dc_; }
-    HGLRC context() const { return context_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    bool ok() const { return gl_.Ok(); }
+    const char* error() const { return gl_.Failure(); }
+    HWND window() const { return gl_.Window(); }
+    HDC dc() const { return gl_.DeviceContext(); }
+    HGLRC context() const { return gl_.Context(); }
+    int width() const { return gl_.Width(); }
+    int height() const { return gl_.Height(); }
 
     // The pixel at (x, y) counted from the top-left corner of the window,
     // read from the buffer being drawn (glFinish first).
-    Rgba ReadPixel(int x, int y) const;
+    Rgba ReadPixel(int x, int y) const {
+        const uint32_t word = gl_.Pixel(x, y);
+        return Rgba{uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+    }
     // The same as 0xAABBGGRR, the layout of the framework's pixel blocks.
-    uint32_t ReadPixelWord(int x, int y) const;
+    uint32_t ReadPixelWord(int x, int y) const { return gl_.Pixel(x, y); }
 
 private:
-    HWND window_ = nullptr;
-    HDC dc_ = nullptr;
-    HGLRC context_ = nullptr;
-    int width_ = 0, height_ = 0;
-    const char* error_ = "";
+    headless::GLWindow gl_;
 };
 
 // A GoogleTest fixture holding a HeadlessGL; skips nothing: a context that

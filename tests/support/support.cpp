@@ -41,4 +41,13 @@ std::string ReadWholeFile(const std::string& path) {
     return s.str();
 }
 
+bool HasLine(const std::string& text, const std::string& line) {
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l == line) return true;
+    }
+    return false;
+}
+
 }  // namespace oglw::test

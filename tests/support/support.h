@@ -15,5 +15,8 @@ std::string TempDir(const std::string& name);
 std::string TempPath(const std::string& tag);
 // The whole contents of `path`; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// Whether `line` stands alone as one line of `text`, ended by "\n" or, as a
+// Windows program's text streams end it, "\r\n".
+bool HasLine(const std::string& text, const std::string& line);
 
 }  // namespace oglw::test

@@ -134,8 +134,10 @@ Wine::~Wine() {
     StopServer(display_);
 }
 
-std::unique_ptr<Program> Wine::Start(const std::string& exe, const std::string& directory) const {
+std::unique_ptr<Program> Wine::Start(const std::string& exe, const std::string& directory,
+                                     const std::vector<std::string>& args) const {
     std::vector<std::string> argv = WithWineEnvironment({"wine", exe});
+    argv.insert(argv.end(), args.begin(), args.end());
     return std::make_unique<Program>(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), display_,
                                      directory);
 }

@@ -45,7 +45,8 @@ public:
     // Whether the prefix is ready (made on first use, which takes a while).
     bool ok() const { return ok_; }
     // `exe` under wine, in `directory`.
-    std::unique_ptr<Program> Start(const std::string& exe, const std::string& directory) const;
+    std::unique_ptr<Program> Start(const std::string& exe, const std::string& directory,
+                                   const std::vector<std::string>& args = {}) const;
 
 private:
     std::string display_;

@@ -10,6 +10,7 @@
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
+#include "support/support.h"
 #include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
@@ -209,8 +210,9 @@ TEST(XWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
         << app->Stdout() << app->Stderr();
     ASSERT_TRUE(WaitForFocus(desktop.sway.display(), box, 15s));
     ASSERT_TRUE(app->Running());
+    EXPECT_TRUE(HasLine(app->Stderr(), "Can't load texture file")) << app->Stderr();
     desktop.sway.Keys({"Return"});
-    EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
+    EXPECT_EQ(app->Wait(20s), std::optional<int>(1)) << app->Stdout() << app->Stderr();
 }
 
 // XWayland hands the program the mouse only while the pointer is over one of

@@ -8,6 +8,7 @@
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
+#include "support/support.h"
 #include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
@@ -171,8 +172,9 @@ TEST(PaddleballOnWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
         << run.Diagnostics();
     EXPECT_EQ(box->title, kCaption);
     EXPECT_EQ(run.sway.OutputMode(), "1024x768");
+    EXPECT_TRUE(HasLine(run.app->Stderr(), "Can't load texture file")) << run.Diagnostics();
     run.sway.Keys({"Return"});
     std::optional<int> code = run.app->Wait(10s);
     ASSERT_TRUE(code) << run.Diagnostics();
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 1);
 }

@@ -454,6 +454,7 @@ const KnownDifference kKnownOnWayland[] = {
     {nullptr, "message box", "199 x 91 at (412, 348)", "199 x 91 at (412, 338)", kPlaced},   // Can't load texture file
     {kFullScreen1024, "message box", "252 x 91 at (386, 348)", "-", kEmulated},  // Can't change screen resolution
     {kFullScreen1024, "outcome", kBox, kGame, kEmulated},
+    {kFullScreen1024, "exit code", "1", "0", kEmulated},
     {kFullScreen1024, "game window", "-", "1024 x 768 at (0, 0)", kEmulated},
     {kFullScreen1024, "field colour", "-", "(51, 64, 76)", kEmulated},
     // Read at the field's points of the frame scaled by 1.28.
@@ -498,7 +499,8 @@ void ExpectTheSame(Side side, const KnownDifference (&known)[N], const WindowsBu
         const Seen& ours = PlayedOn(kOursOnX11, i);
         // Agreement alone would pass two sides that both failed.
         ASSERT_EQ(Cell(ours, "outcome"), s.outcome);
-        ASSERT_EQ(Cell(ours, "exit code"), "0");
+        // A run that ended in the error box is a failed run.
+        ASSERT_EQ(Cell(ours, "exit code"), s.outcome == kBox ? "1" : "0");
         const Seen& theirs = PlayedOn(side, i, build);
         for (const std::string& q : Quantities(i)) {
             const std::string a = Cell(ours, q), b = Cell(theirs, q);

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "objects.h"
 #include "shared/failure_trace.h"
@@ -112,6 +114,62 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR) {
 // mode back and disconnect the backend.
 VOID WINAPI ExitProcess(UINT exitCode) {
     std::exit(int(exitCode));
+}
+
+// The program's arguments as the C run-time on Windows publishes them. The C
+// library hands every initialiser in .init_array the arguments main gets,
+// in a static program and a shared library alike, so they are set before
+// any constructor of the program's runs. They are a copy, ended by a null
+// pointer: whatever main does to its own array (argument parsers remove
+// what they read) leaves these whole.
+int __argc = 0;
+char** __argv = nullptr;
+
+namespace {
+void TakeArguments(int argc, char** argv, char**) {
+    auto* copy = new char*[size_t(argc) + 1]();
+    for (int i = 0; i < argc; ++i) copy[i] = strdup(argv[i]);
+    __argc = argc;
+    __argv = copy;
+}
+[[gnu::used, gnu::section(".init_array")]] void (*const takeArguments)(int, char**, char**) = TakeArguments;
+
+// One argument as the Windows run-time splits a command line back into
+// arguments: quoted when it holds a blank or a quote or is empty, with the
+// backslashes before a quote (and before the closing one) doubled.
+void AppendQuoted(std::string* line, const char* argument) {
+    const std::string arg = argument;
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+        *line += arg;
+        return;
+    }
+    *line += '"';
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        line->append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        *line += c;
+    }
+    line->append(2 * backslashes, '\\');
+    *line += '"';
+}
+}  // namespace
+
+LPSTR WINAPI GetCommandLineA(void) {
+    // Made once, on first use, and kept for the whole process, as Windows does.
+    static std::string& line = *[] {
+        auto* made = new std::string;
+        for (int i = 0; i < __argc; ++i) {
+            if (i > 0) *made += ' ';
+            AppendQuoted(made, __argv[i]);
+        }
+        return made;
+    }();
+    return line.data();
 }
 
 DWORD WINAPI GetLastError(void) {

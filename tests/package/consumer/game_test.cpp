@@ -1,11 +1,12 @@
 // The game's test, as its authors write one: a whole run on the headless
-// desktop with its options dialog answered, and the version it was built
-// against.
+// desktop with its options dialog answered, its hooks frame by frame on the
+// installed fixture, and the version it was built against.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include <oglw/headless/dialog_script.h>
+#include <oglw/headless/game_test.h>
 #include <oglw/headless/headless.h>
 #include <oglw/shell/shell.h>
 #include <oglw/version.h>
@@ -21,6 +22,24 @@ TEST(Game, RunsItsThreeFramesOnTheHeadlessDesktop) {
     EXPECT_EQ(framesDrawn, 3);
     EXPECT_EQ(FrameworkState.errorText, nullptr);
     ASSERT_EQ(hl::ShownBoxes().size(), 1u);  // the options dialog, and no error box
+}
+
+class GameFrames : public hl::GameTest {
+    void ResetGame() override { framesDrawn = 0; }
+};
+
+TEST_F(GameFrames, EachFrameClearsToTheGamesColourAndTheThirdPostsTheQuit) {
+    Frame();
+    const uint32_t pixel = Pixel(400, 300);  // 0xAABBGGRR
+    EXPECT_EQ(pixel & 0xff, 0u);
+    EXPECT_NEAR((pixel >> 8) & 0xff, 128, 1);
+    EXPECT_EQ((pixel >> 16) & 0xff, 255u);
+    Frame();
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    Frame();
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
 }
 
 TEST(Game, IsBuiltAgainstTheVersionItsPackageNames) {

@@ -1,39 +1,40 @@
-// A real GL context on the headless desktop for the suites that render.
-#include "support/headless_gl.h"
+// The suites' and a game's tests' own window with a current rendering
+// context, on the headless desktop. Apart from the frame harness, which
+// calls the game's hooks, so a test without hooks links it too.
+#include <oglw/headless/game_frames.h>
 
 #include <oglw/headless/headless.h>
 
-namespace oglw::test {
+namespace oglw::headless {
 namespace {
 
 constexpr const char* kClassName = "oglw test GL window";
 
-LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace
 
-HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
-    headless::Reset();
-    WNDCLASSEXA wc{};
+GLWindow::GLWindow(int32_t width, int32_t height) : width_(width), height_(height) {
+    Reset();
+    WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Procedure;
+    wc.lpfnWndProc = PlainProcedure;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kClassName;
     if (!RegisterClassExA(&wc)) {
-        error_ = "RegisterClassExA failed";
+        failure_ = "RegisterClassExA failed";
         return;
     }
-    // A pop-up has no frame, so the window is the client area.
     window_ = CreateWindowExA(0, kClassName, "GL", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                               wc.hInstance, nullptr);
     if (!window_) {
-        error_ = "CreateWindowExA failed";
+        failure_ = "CreateWindowExA failed";
         return;
     }
     dc_ = GetDC(window_);
-    PIXELFORMATDESCRIPTOR pfd{};
+    PIXELFORMATDESCRIPTOR pfd = {};
     pfd.nSize = sizeof pfd;
     pfd.nVersion = 1;
     pfd.dwFlags = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
@@ -43,21 +44,20 @@ HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
     pfd.cStencilBits = 8;
     const int format = ChoosePixelFormat(dc_, &pfd);
     if (!format || !SetPixelFormat(dc_, format, &pfd)) {
-        error_ = "no pixel format";
+        failure_ = "no pixel format";
         return;
     }
     HGLRC context = wglCreateContext(dc_);
     if (!context || !wglMakeCurrent(dc_, context)) {
         if (context) wglDeleteContext(context);
-        error_ = "no current GL context";
+        failure_ = "no current GL context";
         return;
     }
     context_ = context;
     glViewport(0, 0, width, height);
 }
 
-// The context is released and deleted, then the window and its class go.
-HeadlessGL::~HeadlessGL() {
+GLWindow::~GLWindow() {
     if (context_) {
         wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(context_);
@@ -66,17 +66,13 @@ HeadlessGL::~HeadlessGL() {
     UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
 }
 
-Rgba HeadlessGL::ReadPixel(int x, int y) const {
-    Rgba p;
+uint32_t GLWindow::Pixel(int32_t x, int32_t y) const {
+    uint8_t p[4] = {};
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
-    return p;
+    // glReadPixels counts rows from the bottom.
+    glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-uint32_t HeadlessGL::ReadPixelWord(int x, int y) const {
-    const Rgba p = ReadPixel(x, y);
-    return uint32_t(p.r) | uint32_t(p.g) << 8 | uint32_t(p.b) << 16 | uint32_t(p.a) << 24;
-}
-
-}  // namespace oglw::test
+}  // namespace oglw::headless

@@ -1,0 +1,106 @@
+// The Windows builds' SDK as a game's authors use it: the build's .zip
+// (cpack) unpacked into a scratch folder, a game built outside the tree
+// against it for Windows with CMake (find_package(oglw)) and with
+// pkg-config, and both programs run under Wine, their options dialog
+// answered, to their own end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "support/dialog_keys.h"
+#include "support/support.h"
+#include "support/wine.h"
+#include "support/x11_harness.h"
+
+using namespace std::chrono_literals;
+using namespace oglw::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Target {
+    const char* preset;
+    const char* triplet;  // the mingw-w64 compilers' prefix
+    const char* toolchain;
+};
+
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.preset;
+}
+
+// Builds and the first Wine start are slow on a busy machine.
+constexpr std::chrono::seconds kBuildCeiling{600};
+
+class WindowsPackage : public ::testing::TestWithParam<Target> {};
+
+// Runs `argv` and fails the test with its output when it does not succeed.
+#define RUN_OR_FAIL(environment, ...)                                                  \
+    do {                                                                               \
+        const CommandResult oglwRun = RunWith(environment, __VA_ARGS__, kBuildCeiling); \
+        ASSERT_EQ(oglwRun.status, 0) << oglwRun.out;                                   \
+    } while (0)
+
+TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
+    const Target& target = GetParam();
+    const WindowsBuild build = FindWindowsBuild(target.preset);
+    OGLW_REQUIRE_WINDOWS_BUILD(build);
+    const fs::path buildDir = fs::path(build.demoDir).parent_path();
+    const fs::path work = TempDir(std::string("windows-package-") + target.preset);
+    const std::string source = OGLW_SOURCE_DIR;
+
+    // The .zip, and the SDK inside it.
+    RUN_OR_FAIL({}, {"cpack", "--config", (buildDir / "CPackConfig.cmake").string(), "-B", (work / "packages").string()});
+    fs::path zip;
+    for (const auto& entry : fs::directory_iterator(work / "packages"))
+        if (entry.path().extension() == ".zip") zip = entry.path();
+    ASSERT_FALSE(zip.empty()) << "cpack made no .zip";
+    fs::create_directories(work / "sdk");
+    RUN_OR_FAIL({}, {"cmake", "-E", "chdir", (work / "sdk").string(), "cmake", "-E", "tar", "xf", zip.string()});
+    const fs::path sdk = work / "sdk" / zip.stem();
+    for (const char* file : {"include/oglw/win32.h", "include/oglw/shell/shell.h", "include/oglw/version.h",
+                             "lib/liboglw_framework.a", "lib/liboglw_entry.a", "lib/cmake/oglw/oglwConfig.cmake",
+                             "lib/pkgconfig/oglw.pc"})
+        EXPECT_TRUE(fs::exists(sdk / file)) << file << " is not in " << zip;
+    EXPECT_FALSE(fs::exists(sdk / "include/oglw/headless")) << "the Windows SDK has no headless desktop";
+
+    // With CMake: the toolchain's search is rooted in the compiler's folder,
+    // so the package is named by its folder.
+    const fs::path cmakeBuild = work / "cmake";
+    RUN_OR_FAIL({}, {"cmake", "-S", source + "/tests/package/consumer", "-B", cmakeBuild.string(),
+                     "-DCMAKE_TOOLCHAIN_FILE=" + source + "/cmake/toolchains/" + target.toolchain,
+                     "-DCMAKE_BUILD_TYPE=Release", "-Doglw_DIR=" + (sdk / "lib/cmake/oglw").string()});
+    RUN_OR_FAIL({}, {"cmake", "--build", cmakeBuild.string(), "-j", "4"});
+    // With pkg-config: the cross compiler, the SDK's module, and the C++
+    // runtime linked in, so the program needs only system DLLs.
+    const CommandResult flags = RunWith({"PKG_CONFIG_PATH=" + (sdk / "lib/pkgconfig").string(), "PKG_CONFIG_LIBDIR=/nonexistent"},
+                                        {"pkg-config", "--cflags", "--libs", "oglw"});
+    ASSERT_EQ(flags.status, 0) << flags.out;
+    const fs::path pcGame = work / "pkg-config-game.exe";
+    RUN_OR_FAIL({}, {"sh", "-c",
+                     std::string(target.triplet) + "-g++-win32 -std=c++20 -static -mwindows -o " + pcGame.string() + " " +
+                         source + "/tests/package/consumer/game.cpp " + flags.out});
+
+    Xvfb x("1024x768x24");
+    ASSERT_TRUE(x.ok());
+    Wine wine(x.display());
+    ASSERT_TRUE(wine.ok());
+    for (const fs::path& game : {cmakeBuild / "game.exe", pcGame}) {
+        SCOPED_TRACE(game.string());
+        ASSERT_TRUE(fs::exists(game));
+        std::unique_ptr<Program> app = wine.Start(game.string(), work.string());
+        const std::string dialog = WaitForWindow(x.display(), kCaption, 2 * kStartCeiling);
+        ASSERT_FALSE(dialog.empty()) << app->Diagnostics();
+        ASSERT_TRUE(FocusForTyping(x.display(), dialog));
+        // Windowed: the game draws its three frames and quits.
+        SendKeys(x.display(), OptionsDialogKeyNames(0, false, true));
+        EXPECT_EQ(app->Wait(2 * kStartCeiling), std::optional<int>(0)) << app->Diagnostics();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, WindowsPackage,
+                         ::testing::Values(Target{"windows-x86", "i686-w64-mingw32", "mingw-i686.cmake"},
+                                           Target{"windows-x64", "x86_64-w64-mingw32", "mingw-x86_64.cmake"}),
+                         [](const auto& info) { return std::string(info.param.preset == std::string("windows-x86") ? "x86" : "x64"); });
+
+}  // namespace
