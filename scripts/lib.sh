@@ -1,16 +1,26 @@
 # Shared by the scripts in this folder: the Debian packages the project needs,
 # one list per purpose, and a private X server.
 
-# Building the demo and running it on a display: the compilers and build
-# tools, the development files of every library the platform layer links
-# (X11, GL, EGL and GLU, Wayland, FreeType and fontconfig, cairo), Mesa's GL
-# drivers, and the faces fontconfig gives for the Windows font names.
+# Building the demo and running it on a display, whatever the backends: the
+# compilers and build tools, the development files of the libraries the core
+# links (GL, EGL and GLU, FreeType and fontconfig), Mesa's GL drivers, and
+# the faces fontconfig gives for the Windows font names. The headless
+# backend needs nothing more.
 OGLW_BUILD_PACKAGES=(
   cmake make gcc g++ pkg-config
-  libx11-dev libxi-dev libxrandr-dev libxft-dev libxext-dev libxss-dev
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
+)
+
+# The X11 backend's development files: Xlib and the extensions it uses (GLX
+# comes with libgl-dev).
+OGLW_X11_BUILD_PACKAGES=(
+  libx11-dev libxi-dev libxrandr-dev libxft-dev libxext-dev libxss-dev
+)
+
+# The Wayland backend's: libwayland and its protocols, xkbcommon, cairo.
+OGLW_WAYLAND_BUILD_PACKAGES=(
+  libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev
 )
 
 # Running the demo without a display: a private X server, keys typed into
@@ -122,11 +132,40 @@ clang_runtime_package() {
   echo "$package"
 }
 
-# What building and running the demo needs: OGLW_BUILD_PACKAGES, and with
+# backend_chosen <X11|WAYLAND|HEADLESS> [cmake arguments...]: whether a
+# configuration with these arguments builds the backend. Each is built
+# unless -DOGLW_BACKEND_<name>=OFF (or another false value) is among them.
+backend_chosen() {
+  local name=$1 arg value=ON
+  shift
+  for arg in "$@"; do
+    case $arg in
+      -DOGLW_BACKEND_"$name"=* | -DOGLW_BACKEND_"$name":BOOL=*) value=${arg#*=} ;;
+    esac
+  done
+  case ${value^^} in
+    OFF | 0 | NO | FALSE | N | IGNORE | NOTFOUND) return 1 ;;
+  esac
+}
+
+# install_run_packages [--no-display] [cmake arguments...]: what building and
+# running the demo needs, for the backends the arguments choose:
+# OGLW_BUILD_PACKAGES and each chosen backend's list, and with
 # `--no-display` OGLW_NO_DISPLAY_PACKAGES too.
 install_run_packages() {
-  install_packages "building the framework and the demo" "${OGLW_BUILD_PACKAGES[@]}"
+  local display=yes
   if [ "${1:-}" = --no-display ]; then
+    display=no
+    shift
+  fi
+  install_packages "building the framework and the demo" "${OGLW_BUILD_PACKAGES[@]}"
+  if backend_chosen X11 "$@"; then
+    install_packages "building the X11 backend" "${OGLW_X11_BUILD_PACKAGES[@]}"
+  fi
+  if backend_chosen WAYLAND "$@"; then
+    install_packages "building the Wayland backend" "${OGLW_WAYLAND_BUILD_PACKAGES[@]}"
+  fi
+  if [ "$display" = no ]; then
     install_packages "running without a display (a private X server, its keys and screenshots)" \
       "${OGLW_NO_DISPLAY_PACKAGES[@]}"
   fi

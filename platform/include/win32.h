@@ -399,6 +399,7 @@ typedef struct tagMSG {
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 #define SC_SCREENSAVE 0xF140
 #define SC_MONITORPOWER 0xF170
@@ -439,6 +440,7 @@ BOOL WINAPI WaitMessage(void);
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_F4 0x73
+#define VK_F10 0x79
 
 // ---------------------------------------------------------------------------
 // user32: dialogs, controls and message boxes

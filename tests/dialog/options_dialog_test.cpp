@@ -127,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"CancelKeepsTheOptions", {K(VK_TAB), K(VK_SPACE), ClickAction(kOkX, kButtonY)}, 1, kStart},
         UserCase{"EnterOnTheFocusedCancelCancels", {K(VK_TAB), K(VK_RETURN), ClickAction(kOkX, kButtonY)}, 1, kStart},
         UserCase{"EscapeKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), K(VK_ESCAPE)}, 1, kStart},
-        UserCase{"CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart}),
+        UserCase{"CloseBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), CloseBoxAction()}, 1, kStart},
+        // Alt+F4 closes the box as its close box does, from any control
+        // (the combo box's own F4 opens its list only without Alt).
+        UserCase{"AltF4KeepsTheOptions", {KeyAction(AltKey(VK_F4)), ClickAction(kOkX, kButtonY)}, 1, kStart},
+        UserCase{"AltF4OnTheComboBoxKeepsTheOptions", {K(VK_TAB), K(VK_TAB), K(VK_DOWN), KeyAction(AltKey(VK_F4))},
+                 1, kStart}),
     [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
 // The one sequence every test types to choose the options, checked against

@@ -133,11 +133,26 @@ $(diff <(echo "$staged") <(echo "$installed"))"
     else
       [ "$needed" -eq 0 ] || fail "$dir/game loads a shared framework from a static install"
     fi
-    # Nobody answers the game's options dialog: the desktop closes it, and
-    # the game ends with exit code 0.
-    OGLW_BACKEND=headless run "$dir/game"
-    grep -q 'for the box "Written by Vellquarin."; closing it' "$log" || fail "$dir/game did not show its options dialog"
-    run "$dir/game_test" --gtest_brief=1
+    # The game and its test run from the folder of the game's picture.
+    cp "$consumer/picture.bmp" "$dir/"
+    cd "$dir"
+    # Nobody answers the game's options dialog, under the game's own
+    # caption: the desktop closes it, and the game ends with exit code 0.
+    OGLW_BACKEND=headless run ./game
+    grep -q 'for the box "Consumer game"; closing it' "$log" || fail "$dir/game did not show its own options dialog"
+    # Started from the command line: no dialog, its three frames, exit code 0.
+    OGLW_BACKEND=headless run ./game --windowed --samples 4
+    ! grep -q 'for the box' "$log" || fail "$dir/game --windowed --samples 4 showed a box: $(cat "$log")"
+    run ./game_test --gtest_brief=1
+    # Without its picture: exit code 1, and the error box's text on stderr.
+    mkdir -p "$work/no-picture"
+    cd "$work/no-picture"
+    code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET OGLW_BACKEND=headless timeout 120 "$dir/game" --windowed \
+      >"$log" 2>"$work/stderr" || code=$?
+    [ $code -eq 1 ] || fail "$dir/game without its picture ended with $code, not 1"
+    grep -qF "Can't load texture file" "$work/stderr" || fail "$dir/game without its picture said: $(cat "$work/stderr")"
+    cd "$work"
     unset LD_LIBRARY_PATH
   done
   echo "$kind: built with CMake and pkg-config against $prefix; game and test run; wrong links refused"
@@ -157,6 +172,9 @@ done
 step cmake --build "$sub" -j $jobs
 step cmake --install "$sub" --prefix "$work/subproject-install"
 [ ! -e "$work/subproject-install/include/oglw" ] || fail "the project's install installs the framework's headers"
-OGLW_BACKEND=headless run "$sub/game"
-grep -q 'for the box "Written by Vellquarin."; closing it' "$log" || fail "$sub/game did not show its options dialog"
+cp "$consumer/picture.bmp" "$sub/"
+cd "$sub"
+OGLW_BACKEND=headless run ./game
+grep -q 'for the box "Consumer game"; closing it' "$log" || fail "$sub/game did not show its options dialog"
+cd "$work"
 echo "inside another project: no suites, benchmarks, demo or install rules; its build type kept; the game runs"

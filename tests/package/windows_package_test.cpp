@@ -1,8 +1,9 @@
 // The Windows builds' SDK as a game's authors use it: the build's .zip
 // (cpack) unpacked into a scratch folder, a game built outside the tree
 // against it for Windows with CMake (find_package(oglw)) and with
-// pkg-config, and both programs run under Wine, their options dialog
-// answered, to their own end.
+// pkg-config, and both programs run under Wine: under their own caption,
+// from the dialog and from the command line, and without their picture,
+// when they end with exit code 1 and the error on stderr.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,9 @@ struct Target {
 void PrintTo(const Target& target, std::ostream* out) {
     *out << target.preset;
 }
+
+// The consumer game's own caption, on its dialog, window and boxes.
+constexpr char kGameCaption[] = "Consumer game";
 
 // Builds and the first Wine start are slow on a busy machine.
 constexpr std::chrono::seconds kBuildCeiling{600};
@@ -81,6 +85,11 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
                      std::string(target.triplet) + "-g++-win32 -std=c++20 -static -mwindows -o " + pcGame.string() + " " +
                          source + "/tests/package/consumer/game.cpp " + flags.out});
 
+    // The game runs from the folder of its picture.
+    fs::copy_file(source + "/tests/package/consumer/picture.bmp", work / "picture.bmp");
+    const fs::path empty = work / "no-picture";
+    fs::create_directories(empty);
+
     Xvfb x("1024x768x24");
     ASSERT_TRUE(x.ok());
     Wine wine(x.display());
@@ -88,13 +97,32 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
     for (const fs::path& game : {cmakeBuild / "game.exe", pcGame}) {
         SCOPED_TRACE(game.string());
         ASSERT_TRUE(fs::exists(game));
-        std::unique_ptr<Program> app = wine.Start(game.string(), work.string());
-        const std::string dialog = WaitForWindow(x.display(), kCaption, 2 * kStartCeiling);
-        ASSERT_FALSE(dialog.empty()) << app->Diagnostics();
-        ASSERT_TRUE(FocusForTyping(x.display(), dialog));
-        // Windowed: the game draws its three frames and quits.
-        SendKeys(x.display(), OptionsDialogKeyNames(0, false, true));
-        EXPECT_EQ(app->Wait(2 * kStartCeiling), std::optional<int>(0)) << app->Diagnostics();
+        {
+            // Its options dialog under its own caption; windowed, the game
+            // draws its three frames and quits.
+            std::unique_ptr<Program> app = wine.Start(game.string(), work.string());
+            const std::string dialog = WaitForWindow(x.display(), kGameCaption, 2 * kStartCeiling);
+            ASSERT_FALSE(dialog.empty()) << app->Diagnostics();
+            ASSERT_TRUE(FocusForTyping(x.display(), dialog));
+            SendKeys(x.display(), OptionsDialogKeyNames(0, false, true));
+            EXPECT_EQ(app->Wait(2 * kStartCeiling), std::optional<int>(0)) << app->Diagnostics();
+        }
+        {
+            // Started from the command line: no dialog, the same end.
+            std::unique_ptr<Program> app = wine.Start(game.string(), work.string(), {"--windowed", "--samples", "4"});
+            EXPECT_EQ(app->Wait(2 * kStartCeiling), std::optional<int>(0)) << app->Diagnostics();
+        }
+        {
+            // Without its picture: the error box, then exit code 1 and the
+            // box's text on stderr.
+            std::unique_ptr<Program> app = wine.Start(game.string(), empty.string(), {"--windowed"});
+            const std::string box = WaitForWindow(x.display(), kGameCaption, 2 * kStartCeiling);
+            ASSERT_FALSE(box.empty()) << app->Diagnostics();
+            ASSERT_TRUE(FocusForTyping(x.display(), box));
+            SendKeys(x.display(), {"Return"});
+            EXPECT_EQ(app->Wait(2 * kStartCeiling), std::optional<int>(1)) << app->Diagnostics();
+            EXPECT_NE(app->Stderr().find("Can't load texture file"), std::string::npos) << app->Diagnostics();
+        }
     }
 }
 

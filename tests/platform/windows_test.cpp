@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,8 @@ bool Recorded(UINT m) {
         case WM_NCMOUSEMOVE:
         case WM_KEYDOWN:
         case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
         case WM_LBUTTONDOWN:
         case WM_DISPLAYCHANGE:
         case WM_SETFOCUS:
@@ -244,6 +247,57 @@ TEST_F(WindowsTest, WaitMessageReturnsForQueuedMessageAndBlocksUntilADesktopEven
     EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_ACTIVATE, WA_INACTIVE, 0}, {w, WM_KILLFOCUS, 0, 0}}));
 }
 
+// A program's own waits: GetMessageA through a filter that lets another
+// window's waiting message by, and WaitMessage after a look that left a
+// message queued, wait for something new without spinning.
+TEST_F(WindowsTest, WaitsPastMessagesAlreadySeenWithoutProcessorTime) {
+    const HWND a = Make(kWindowed | WS_VISIBLE);
+    const HWND b = Make(kWindowed | WS_VISIBLE);
+    Pump();
+    struct Case {
+        const char* how;
+        std::function<void(MSG*)> wait;
+        UINT expected;  // the message the wait ends with (0: it only returns)
+    } cases[] = {
+        {"GetMessageA for one window while the other's waits", [a](MSG* m) { GetMessageA(m, a, 0, 0); }, WM_USER + 2},
+        {"WaitMessage after PM_NOREMOVE",
+         [](MSG* m) {
+             ASSERT_TRUE(PeekMessageA(m, nullptr, 0, 0, PM_NOREMOVE));
+             ASSERT_EQ(m->message, UINT(WM_USER + 1));
+             *m = MSG{};
+             EXPECT_TRUE(WaitMessage());
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        PostMessageA(b, WM_USER + 1, 0, 0);
+        std::thread user([a] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            hl::QueueAction([a] { PostMessageA(a, WM_USER + 2, 0, 0); });
+        });
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        MSG m{};
+        c.wait(&m);
+        getrusage(RUSAGE_THREAD, &after);
+        user.join();
+        EXPECT_EQ(m.message, c.expected);
+        // Blocked, not spinning: a spinning wait would use most of the 300 ms.
+        auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        EXPECT_LT(cpu, 60.0);
+        // Nothing was lost on the way: b's message, then a's if still queued.
+        Take();
+        Pump();
+        std::vector<UINT> rest;
+        for (const Seen& s : Take()) rest.push_back(s.message);
+        const std::vector<UINT> left =
+            c.expected ? std::vector<UINT>{WM_USER + 1} : std::vector<UINT>{WM_USER + 1, WM_USER + 2};
+        EXPECT_EQ(rest, left);
+    }
+}
+
 TEST_F(WindowsTest, DesktopActionsArriveAsWindowsMessages) {
     const HWND w = Make(kWindowed | WS_VISIBLE);
     Take();
@@ -299,6 +353,61 @@ TEST_F(WindowsTest, CloseBoxBecomesCloseAndDefaultHandlingDestroys) {
     EXPECT_EQ(log[3], (Seen{closed, WM_CLOSE, 0, 0}));
     EXPECT_TRUE(IsWindow(kept));
     EXPECT_FALSE(IsWindow(closed));
+}
+
+// Keys held with Alt, Alt itself and F10 are system keys; the default
+// procedure closes the window on Alt+F4 and asks for the window menu on
+// Alt+Space and on Alt or F10 pressed and let go alone.
+TEST_F(WindowsTest, SystemKeysBecomeSystemCommandsInTheDefaultProcedure) {
+    constexpr LPARAM kAlt = LPARAM(1) << 29, kUp = LPARAM(0xC0000001u);
+    const HWND w = Make(kWindowed | WS_VISIBLE);
+    Take();
+    auto type = [w](std::vector<std::pair<int, bool>> keys) {
+        hl::QueueAction([w, keys] {
+            for (auto [vk, down] : keys) oglw::plat::InputKey(w, vk, down, false);
+        });
+        Pump();
+    };
+    type({{VK_MENU, true}, {'A', true}, {'A', false}, {VK_MENU, false}});
+    EXPECT_EQ(Take(), (std::vector<Seen>{{w, WM_SYSKEYDOWN, VK_MENU, 1 | kAlt},
+                                         {w, WM_SYSKEYDOWN, 'A', 1 | kAlt},
+                                         {w, WM_SYSKEYUP, 'A', kUp | kAlt},
+                                         {w, WM_SYSKEYUP, VK_MENU, kUp}}));
+    type({{VK_MENU, true}, {VK_MENU, false}});
+    type({{VK_F10, true}, {VK_F10, false}});
+    type({{VK_MENU, true}, {VK_SPACE, true}, {VK_SPACE, false}, {VK_MENU, false}});
+    std::vector<Seen> commands;
+    for (const Seen& s : Take())
+        if (s.message == WM_SYSCOMMAND || s.message == WM_CLOSE) commands.push_back(s);
+    EXPECT_EQ(commands, (std::vector<Seen>{{w, WM_SYSCOMMAND, SC_KEYMENU, 0},
+                                           {w, WM_SYSCOMMAND, SC_KEYMENU, 0},
+                                           {w, WM_SYSCOMMAND, SC_KEYMENU, ' '}}));
+    EXPECT_TRUE(IsWindow(w));
+
+    // F4 alone is an ordinary key; so is one after an Alt let go in another
+    // program, whose release never came.
+    type({{VK_F4, true}, {VK_F4, false}, {VK_MENU, true}});
+    hl::FocusOtherApplication();
+    hl::Focus(w);
+    type({{VK_F4, true}, {VK_F4, false}});
+    for (const Seen& s : Take()) EXPECT_NE(s.message, WM_SYSCOMMAND);
+    EXPECT_TRUE(IsWindow(w));
+
+    // Alt+F4 on a focused child closes its top-level window.
+    const HWND child = Make(WS_CHILD | WS_VISIBLE, 40, 30, w, 3);
+    SetFocus(child);
+    Take();
+    type({{VK_MENU, true}, {VK_F4, true}});
+    std::vector<Seen> closing;
+    for (const Seen& s : Take())
+        if (s.message == WM_SYSCOMMAND || s.message == WM_CLOSE || s.message == WM_SYSKEYDOWN) closing.push_back(s);
+    EXPECT_EQ(closing, (std::vector<Seen>{{child, WM_SYSKEYDOWN, VK_MENU, 1 | kAlt},
+                                          {w, WM_SYSKEYDOWN, VK_MENU, 1 | kAlt},
+                                          {child, WM_SYSKEYDOWN, VK_F4, 1 | kAlt},
+                                          {w, WM_SYSKEYDOWN, VK_F4, 1 | kAlt},
+                                          {w, WM_SYSCOMMAND, SC_CLOSE, 0},
+                                          {w, WM_CLOSE, 0, 0}}));
+    EXPECT_FALSE(IsWindow(w));
 }
 
 TEST_F(WindowsTest, ScreenSaverStartsOnlyWhenTheCommandReachesDefWindowProc) {

@@ -195,8 +195,12 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case CB_GETDROPPEDSTATE:
             return state->dropped ? TRUE : FALSE;
         case WM_KEYDOWN:
+            return KeyDown(window, state, wParam, (lParam & (1 << 29)) != 0);
         case WM_SYSKEYDOWN:
-            return KeyDown(window, state, wParam, message == WM_SYSKEYDOWN || (lParam & (1 << 29)) != 0);
+            // Alt+Up and Alt+Down open and close the list; other system keys
+            // (Alt+F4) are the window's.
+            if (wParam == VK_UP || wParam == VK_DOWN) return KeyDown(window, state, wParam, true);
+            return DefWindowProcA(window, message, wParam, lParam);
         case WM_SETFOCUS:
             RequestRepaint(window);
             return 0;

@@ -13,6 +13,7 @@ constexpr WPARAM kCaptionHit = 2;  // the hit-test code of a window's caption
 struct PointerState {
     WPARAM buttons = 0;  // MK_* of the buttons held
     bool shift = false;
+    bool alt = false;  // an Alt key held down in one of our windows
 };
 
 PointerState& Pointer() {
@@ -113,6 +114,8 @@ void InputWindowFocus(HWND window, bool focused) {
     if (focused) {
         if (HWND target = ActivationTarget(window)) ActivateWindow(target, target == window);
     } else if (ActiveWindow() == window) {
+        // An Alt let go elsewhere (Alt+Tab) never comes back as a release.
+        Pointer().alt = false;
         ActivateWindow(nullptr, true);
     }
 }
@@ -178,16 +181,26 @@ void InputPointerButton(HWND window, int button, bool down, int x, int y) {
     PostInputMessage(target, message, KeyFlags(), MAKELPARAM(x, y));
 }
 
+// Keys pressed while Alt is held, Alt itself and F10 are system keys
+// (WM_SYSKEYDOWN / WM_SYSKEYUP), which DefWindowProcA turns into system
+// commands; the context code (bit 29) says Alt was down.
 void InputKey(HWND window, int virtualKey, bool down, bool shift) {
     NoteNativeEvent();
-    Pointer().shift = shift;
+    PointerState& keys = Pointer();
+    keys.shift = shift;
+    const bool altBefore = keys.alt;
+    if (virtualKey == VK_MENU) keys.alt = down;
     WindowObject* top = TopLevelOf(window);
     if (!top) return;
     WindowObject* focusTop = TopLevelOf(FocusWindow());
     const HWND target = focusTop == top ? FocusWindow() : top->handle;
+    const bool altHeld = virtualKey == VK_MENU ? down : altBefore;
+    const bool system = altHeld || virtualKey == VK_MENU || virtualKey == VK_F10;
     // Repeat count 1; key releases carry the previous-state and transition bits.
-    const LPARAM flags = down ? 1 : LPARAM(0xC0000001u);
-    PostInputMessage(target, down ? WM_KEYDOWN : WM_KEYUP, WPARAM(virtualKey), flags);
+    LPARAM flags = down ? 1 : LPARAM(0xC0000001u);
+    if (altHeld) flags |= LPARAM(1) << 29;
+    const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    PostInputMessage(target, message, WPARAM(virtualKey), flags);
 }
 
 bool InputScreenSaverStarting(WPARAM command) {

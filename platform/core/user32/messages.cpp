@@ -22,6 +22,12 @@ struct QueueState {
     bool roundPolled = false;  // the backend was polled in this round of PeekMessageA calls
     bool screenSaverAllowed = false;
     POINT lastPointer{};
+    bool menuKeyAlone = false;  // Alt or F10 went down, and no other key since
+    // Messages (posted, input, quit, paint requests) that came in so far,
+    // and how many of them the program had when it last looked at its queue:
+    // WaitMessage waits for one it has not seen.
+    uint64_t arrivals = 0;
+    uint64_t arrivalsSeen = 0;
 };
 
 QueueState& Queue() {
@@ -69,9 +75,10 @@ HWND PaintCandidate(HWND filter) {
     return nullptr;
 }
 
-bool HasMessage() {
+// Whether a message came in since the program last looked at its queue.
+bool HasNewMessage() {
     QueueState& q = Queue();
-    return !q.posted.empty() || q.quitPending || PaintCandidate(nullptr);
+    return q.arrivals != q.arrivalsSeen;
 }
 
 // The program made a platform call of its own (not one of a window
@@ -101,6 +108,29 @@ void CopyText(const std::string& text, WPARAM capacity, LPARAM buffer, LRESULT* 
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
     *copied = LRESULT(n);
+}
+
+// A system key that reached the default procedure. A child's goes to its
+// parent, so Alt+F4 on a dialog's control closes the dialog. Alt+F4 closes
+// the window; Alt+Space, and Alt or F10 pressed and let go alone, ask for
+// the window menu (SC_KEYMENU, with the character for Alt+Space).
+LRESULT DefaultSystemKey(WindowObject* w, UINT message, WPARAM key, LPARAM lParam) {
+    if (w->isChild()) return SendMessageToWindow(w->parent, message, key, lParam);
+    QueueState& q = Queue();
+    const bool withAlt = (lParam & (LPARAM(1) << 29)) != 0;
+    const bool menuKey = key == VK_MENU || key == VK_F10;
+    if (message == WM_SYSKEYUP) {
+        if (menuKey && q.menuKeyAlone) SendMessageToWindow(w->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        q.menuKeyAlone = false;
+        return 0;
+    }
+    const bool repeat = (lParam & (LPARAM(1) << 30)) != 0;
+    if (!(menuKey && repeat)) q.menuKeyAlone = menuKey;
+    if (withAlt && key == VK_F4)
+        SendMessageToWindow(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else if (withAlt && key == VK_SPACE)
+        SendMessageToWindow(w->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    return 0;
 }
 
 }  // namespace
@@ -134,6 +164,7 @@ void EmptyMessageQueue() {
     q.quitCode = 0;
     q.screenSaverAllowed = false;
     q.roundPolled = false;
+    q.arrivalsSeen = q.arrivals;
 }
 
 void NoteNativeEvent() {
@@ -161,6 +192,7 @@ void SetLastPointer(POINT screen) {
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& posted = Queue().posted;
     // Pointer motion is merged as Windows merges it: only the latest position counts.
+    ++Queue().arrivals;
     if (message == WM_MOUSEMOVE && !posted.empty() && posted.back().message == WM_MOUSEMOVE &&
         posted.back().hwnd == window) {
         posted.back() = MakeMessage(window, message, wParam, lParam);
@@ -177,7 +209,10 @@ LRESULT SendMessageToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void RequestRepaint(HWND window) {
-    if (WindowObject* top = TopLevelOf(window)) top->needsPaint = true;
+    WindowObject* top = TopLevelOf(window);
+    if (!top) return;
+    if (!top->needsPaint) ++Queue().arrivals;
+    top->needsPaint = true;
 }
 
 void PaintNow(HWND window) {
@@ -242,6 +277,10 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
         PollBackend();
         q.roundPolled = true;
     }
+    // Whatever is queued now has been seen, taken or not: WaitMessage then
+    // waits for something newer, as Windows' does after a PM_NOREMOVE look
+    // or a look through a filter that let the waiting message by.
+    q.arrivalsSeen = q.arrivals;
     if (TakeMessage(msg, window, filterMin, filterMax, removeMsg & PM_REMOVE)) return TRUE;
     q.roundPolled = false;
     return FALSE;
@@ -277,10 +316,12 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
     }
     Queue().posted.push_back(MakeMessage(window, message, wParam, lParam));
+    ++Queue().arrivals;
     return TRUE;
 }
 
 VOID WINAPI PostQuitMessage(int exitCode) {
+    ++Queue().arrivals;
     Queue().quitPending = true;
     Queue().quitCode = exitCode;
 }
@@ -293,13 +334,16 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return SendMessageToWindow(window, message, wParam, lParam);
 }
 
+// Returns once a message came in that the program has not looked at yet, or
+// the display system had something to say; what a PeekMessageA already saw
+// (left queued, or let by through its filter) does not end the wait.
 BOOL WINAPI WaitMessage(void) {
     const unsigned seen = NativeEventCount();
     for (;;) {
         PollBackend();
         // The poll that ends the wait opens the program's next round.
         Queue().roundPolled = true;
-        if (HasMessage() || NativeEventCount() != seen) return TRUE;
+        if (HasNewMessage() || NativeEventCount() != seen) return TRUE;
         if (!Backend().wait_events) {
             // A backend that cannot block: come back after a short rest
             // rather than spin.
@@ -316,6 +360,12 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
         case WM_NCCREATE:
             return TRUE;
+        case WM_KEYDOWN:
+            Queue().menuKeyAlone = false;
+            return 0;
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            return DefaultSystemKey(w, message, wParam, lParam);
         case WM_CLOSE:
             DestroyWindow(window);
             return 0;
@@ -333,6 +383,10 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
                 case SC_SCREENSAVE:
                 case SC_MONITORPOWER:
                     SetScreenSaverAllowed(true);
+                    break;
+                case SC_KEYMENU:
+                    // Our windows have no window menu: their frame, and the
+                    // menu on it, are the window manager's or the compositor's.
                     break;
                 default:
                     break;

@@ -15,13 +15,15 @@ extern int framesDrawn;
 
 namespace hl = oglw::headless;
 
-TEST(Game, RunsItsThreeFramesOnTheHeadlessDesktop) {
+// Run from the folder of its picture.
+TEST(Game, RunsItsThreeFramesOnTheHeadlessDesktopUnderItsOwnCaption) {
     hl::Install();
     hl::QueueOptionsDialog(0, false, true);
-    RunApplication();
+    EXPECT_EQ(RunApplication(), 0);
     EXPECT_EQ(framesDrawn, 3);
     EXPECT_EQ(FrameworkState.errorText, nullptr);
     ASSERT_EQ(hl::ShownBoxes().size(), 1u);  // the options dialog, and no error box
+    EXPECT_EQ(hl::ShownBoxes()[0].title, "Consumer game");
 }
 
 class GameFrames : public hl::GameTest {
