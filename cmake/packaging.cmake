@@ -37,10 +37,17 @@ else()
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liboglw-dev)
   # What a program built against the package compiles and links with: the
-  # development files of the platform layer's libraries (for a static
-  # framework its programs link them themselves) and CMake's config needs.
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "libgl-dev, libegl-dev, libglu1-mesa-dev, libx11-dev, libxi-dev, libxrandr-dev, libxft-dev, libxext-dev, libxss-dev, libwayland-dev, libxkbcommon-dev, libcairo2-dev, libfreetype-dev, libfontconfig-dev, pkg-config")
+  # development files of the platform layer's libraries, those of the
+  # backends compiled in (for a static framework its programs link them
+  # themselves; the CMake package and pkg-config look for them either way).
+  set(oglw_dev_depends libgl-dev libegl-dev libglu1-mesa-dev libfreetype-dev libfontconfig-dev pkg-config)
+  if(OGLW_BACKEND_X11)
+    list(APPEND oglw_dev_depends libx11-dev libxi-dev libxrandr-dev libxft-dev libxext-dev libxss-dev)
+  endif()
+  if(OGLW_BACKEND_WAYLAND)
+    list(APPEND oglw_dev_depends libwayland-dev libxkbcommon-dev libcairo2-dev)
+  endif()
+  string(REPLACE ";" ", " CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${oglw_dev_depends}")
   if(BUILD_SHARED_LIBS)
     set(CPACK_COMPONENTS_ALL runtime development)
     set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)

@@ -1,6 +1,7 @@
 // Decoding of uncompressed 24- and 32-bit BMP files into 32-bit RGBA blocks.
 #include <cstring>
 
+#include <oglw/image/file_io.h>
 #include <oglw/image/image.h>
 
 namespace {
@@ -50,34 +51,54 @@ void DecodeRows(const BYTE* rows, const Image& image, uint64_t rowBytes, int32_t
     }
 }
 
+// The header's facts, once it was found to describe a file of `fileBytes`
+// that this decoder can read.
+struct Header {
+    uint32_t dataOffset;
+    int32_t width, height, bits;
+    uint64_t rowBytes;
+};
+
+// Checks the header against the file's length, storing the sizes in the
+// record as their checks pass; false on any refusal. Only the first
+// kHeaderBytes bytes are read, so the check can run before the rest of the
+// file is.
+bool ReadHeader(const BYTE* file, uint32_t headBytes, uint32_t fileBytes, Header* header, Image* image) {
+    if (fileBytes < kHeaderBytes || headBytes < kHeaderBytes) return false;
+    if (ReadU16(file) != 0x4D42) return false;  // "BM"
+    if (ReadU32(file + 2) != fileBytes) return false;
+    header->dataOffset = ReadU32(file + 10);
+    header->width = ReadS32(file + 18);
+    if (header->width <= 0) return false;
+    image->width = header->width;
+    header->height = ReadS32(file + 22);
+    if (header->height <= 0) return false;
+    image->height = header->height;
+    header->bits = int32_t(ReadU16(file + 28));
+    if (header->bits != 24 && header->bits != 32) return false;
+    image->bitsPerPixel = header->bits;
+    header->rowBytes = RowBytes(header->width, header->bits);
+    return RowsFit(header->dataOffset, header->rowBytes, header->height, fileBytes);
+}
+
+bool HeaderAccepts(const BYTE* head, uint32_t headBytes, uint32_t fileBytes, void* image) {
+    Header header{};
+    return ReadHeader(head, headBytes, fileBytes, &header, static_cast<Image*>(image));
+}
+
 // Checks the header, fills the record's size fields and decodes into a new
 // block. False on any refusal, with image->pixels left null.
 bool Decode(const BYTE* file, uint32_t fileBytes, Image* image, int32_t colorKey) {
-    if (fileBytes < kHeaderBytes) return false;
-    if (ReadU16(file) != 0x4D42) return false;  // "BM"
-    if (ReadU32(file + 2) != fileBytes) return false;
-    const uint32_t dataOffset = ReadU32(file + 10);
-
-    const int32_t width = ReadS32(file + 18);
-    if (width <= 0) return false;
-    image->width = width;
-    const int32_t height = ReadS32(file + 22);
-    if (height <= 0) return false;
-    image->height = height;
-    const int32_t bits = int32_t(ReadU16(file + 28));
-    if (bits != 24 && bits != 32) return false;
-    image->bitsPerPixel = bits;
-
-    const uint64_t rowBytes = RowBytes(width, bits);
-    if (!RowsFit(dataOffset, rowBytes, height, fileBytes)) return false;
+    Header header{};
+    if (!ReadHeader(file, fileBytes, fileBytes, &header, image)) return false;
 
     // The rows fit in a file of under 4 GiB, so the block's size cannot
     // overflow once it is formed in 64 bits.
-    const uint64_t blockBytes = uint64_t(width) * uint64_t(height) * 4;
+    const uint64_t blockBytes = uint64_t(header.width) * uint64_t(header.height) * 4;
     auto* pixels = static_cast<uint32_t*>(GlobalAlloc(GMEM_ZEROINIT, SIZE_T(blockBytes)));
     if (!pixels) return false;
     image->pixels = pixels;
-    DecodeRows(file + dataOffset, *image, rowBytes, colorKey);
+    DecodeRows(file + header.dataOffset, *image, header.rowBytes, colorKey);
     return true;
 }
 
@@ -86,7 +107,8 @@ bool Decode(const BYTE* file, uint32_t fileBytes, Image* image, int32_t colorKey
 int32_t LoadBmpImage(const char* path, Image* image, int32_t colorKey) {
     image->pixels = nullptr;
     uint32_t fileBytes = 0;
-    BYTE* file = LoadFile(path, &fileBytes);
+    // A file its header rules out is refused before the rest is read.
+    BYTE* file = LoadFileWithHead(path, &fileBytes, kHeaderBytes, HeaderAccepts, image);
     if (!file) return 0;
     const bool ok = Decode(file, fileBytes, image, colorKey);
     GlobalFree(file);

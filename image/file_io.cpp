@@ -1,7 +1,21 @@
 // Whole files in and out of memory, over the platform's file calls.
-#include <oglw/image/image.h>
+#include <oglw/image/file_io.h>
 
-BYTE* LoadFile(const char* path, uint32_t* bytesRead) {
+#include <cstring>
+
+namespace {
+
+// Reads up to `wanted` bytes at the file's position; the count read goes to
+// *count. False when the read fails.
+bool ReadUpTo(HANDLE file, BYTE* into, DWORD wanted, DWORD* count) {
+    *count = 0;
+    return ReadFile(file, into, wanted, count, nullptr) != 0;
+}
+
+}  // namespace
+
+BYTE* LoadFileWithHead(const char* path, uint32_t* bytesRead, uint32_t headBytes, FileHeadCheck accept,
+                       void* context) {
     HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
 
@@ -10,20 +24,37 @@ BYTE* LoadFile(const char* path, uint32_t* bytesRead) {
         CloseHandle(file);
         return nullptr;
     }
+    // The head first, into a small block of its own: a file it rules out
+    // (a length its header contradicts, say) is never held whole.
+    BYTE head[64] = {};
+    DWORD headCount = 0;
+    if (accept != nullptr) {
+        const DWORD wanted = headBytes < size ? headBytes : size;
+        const bool read = wanted <= sizeof head && (wanted == 0 || ReadUpTo(file, head, wanted, &headCount));
+        if (!read || !accept(head, headCount, size, context)) {
+            CloseHandle(file);
+            return nullptr;
+        }
+    }
     // One byte more than the file, so the contents always end in a zero byte.
     auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_ZEROINIT, SIZE_T{size} + 1));
     if (!block) {
         CloseHandle(file);
         return nullptr;
     }
+    std::memcpy(block, head, headCount);
     DWORD count = 0;
-    if (!ReadFile(file, block, size, &count, nullptr)) {
+    if (!ReadUpTo(file, block + headCount, size - headCount, &count)) {
         GlobalFree(block);
         block = nullptr;
     }
-    if (bytesRead) *bytesRead = count;
+    if (bytesRead) *bytesRead = headCount + count;
     CloseHandle(file);
     return block;
+}
+
+BYTE* LoadFile(const char* path, uint32_t* bytesRead) {
+    return LoadFileWithHead(path, bytesRead, 0, nullptr, nullptr);
 }
 
 uint32_t SaveFile(const char* path, const void* data, uint32_t count) {

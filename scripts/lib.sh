@@ -175,7 +175,8 @@ install_run_packages() {
 # display, and OGLW_TEST_PACKAGES.
 install_test_packages() {
   install_run_packages --no-display
-  install_packages "the test suites (GoogleTest) and the API reference (Doxygen)" "${OGLW_TEST_PACKAGES[@]}"
+  install_packages "the test suites (GoogleTest), the API reference (Doxygen) and the .deb packages (dpkg-dev)" \
+    "${OGLW_TEST_PACKAGES[@]}"
 }
 
 install_e2e_packages() {

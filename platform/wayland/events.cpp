@@ -53,6 +53,15 @@ void WakeEvents() {
     Conn().wake.Wake();
 }
 
+void DispatchQueuedInput() {
+    if (!Connected()) return;
+    Seat& s = S().seat;
+    const bool direct = s.direct;
+    s.direct = false;
+    Dispatch(Conn().inputQueue);
+    s.direct = direct;
+}
+
 void PollRawInput() {
     if (!Connected()) return;
     if (!ReadEvents(0)) Lost();

@@ -136,6 +136,7 @@ void CreateOwnFrame(Toplevel* w) {
 void DestroyOwnFrame(Toplevel* w) {
     WindowFrame* f = w->frame;
     if (!f) return;
+    DispatchQueuedInput();
     ForgetSurfaceInput(f->surface);
     wl_subsurface_destroy(f->subsurface);
     wl_surface_destroy(f->surface);

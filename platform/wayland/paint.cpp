@@ -123,6 +123,7 @@ private:
     }
 
     void Destroy() {
+        if (surface_) DispatchQueuedInput();
         if (surface_) ForgetSurfaceInput(surface_);
         if (popup_) xdg_popup_destroy(popup_);
         if (xdgSurface_) xdg_surface_destroy(xdgSurface_);

@@ -308,6 +308,11 @@ void PollEvents();
 void WaitEvents();
 void WakeEvents();
 void PollRawInput();
+// Dispatches the input events already read, window input deferred as
+// between frames. Due before a surface such an event may name is destroyed:
+// libwayland loses a surface destroyed under a queued event that names it
+// (dispatching the event clears the name without releasing the surface).
+void DispatchQueuedInput();
 
 // -- OpenGL (egl.cpp) -----------------------------------------------------------
 int GLConfigs(GLConfig* configs, int capacity);

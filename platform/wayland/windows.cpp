@@ -271,6 +271,9 @@ Toplevel* CreateWindow(const WindowDesc& desc) {
 
 void DestroyWindow(Toplevel* w) {
     if (!WindowAlive(w)) return;
+    // While the window is still whole: the input read for it is handled
+    // (deferred) before its surfaces go.
+    DispatchQueuedInput();
     auto& all = S().windows;
     all.erase(std::remove(all.begin(), all.end(), w), all.end());
     if (Connected()) {

@@ -11,13 +11,20 @@
 
 namespace {
 
+// The scratch file lives in a folder of this process's own, made with
+// mkdtemp (a fresh name, mode 0700), so no other user can place or replace
+// it; both go at exit.
 const std::string& ScratchPath() {
-    static const std::string path = [] {
+    static const std::string& path = *new std::string([] {
         const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir && *dir ? dir : "/tmp") + "/oglw_fuzz_bmp_" + std::to_string(getpid()) + ".bmp";
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return p;
-    }();
+        std::string folder = std::string(dir && *dir ? dir : "/tmp") + "/oglw-fuzz-bmp-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr) std::abort();
+        std::atexit([] {
+            std::remove(ScratchPath().c_str());
+            rmdir(ScratchPath().substr(0, ScratchPath().rfind('/')).c_str());
+        });
+        return folder + "/picture.bmp";
+    }());
     return path;
 }
 

@@ -2,6 +2,9 @@
 // byte, and one picture written by ImageMagick.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -175,6 +178,48 @@ TEST_F(BmpTest, RefusedFiles) {
             EXPECT_EQ(Load(bytes), 0);
             EXPECT_EQ(image_.pixels, nullptr);
         }
+    }
+}
+
+// Bytes this process has read from files so far, by the kernel's count.
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A file of just under 4 GiB (sparse: it costs no disk) whose header already
+// rules it out is refused after its header alone: neither read whole nor
+// held in memory.
+TEST_F(BmpTest, AHugeFileItsHeaderRulesOutIsRefusedBeforeTheRestIsRead) {
+    ASSERT_GT(BytesReadSoFar(), 0u) << "the kernel's count of bytes read is not to be had";
+    constexpr off_t kLength = 0xFFFFFF00;
+    struct Case {
+        const char* name;
+        void (*head)(std::vector<uint8_t>&);
+    } cases[] = {
+        {"no signature", [](std::vector<uint8_t>&) {}},
+        {"a size field that is not the file's", [](std::vector<uint8_t>& b) { b[0] = 'B', b[1] = 'M', Put32(b, 2, 1000); }},
+        {"16 bits, the size right",
+         [](std::vector<uint8_t>& b) {
+             b[0] = 'B', b[1] = 'M', Put32(b, 2, uint32_t(kLength)), Put32(b, 18, 4), Put32(b, 22, 4), Put16(b, 28, 16);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("huge.bmp");
+        std::vector<uint8_t> head(54, 0);
+        c.head(head);
+        oglw::test::WriteFileBytes(path, head);
+        ASSERT_EQ(truncate(path.c_str(), kLength), 0);
+        const uint64_t before = BytesReadSoFar();
+        EXPECT_EQ(LoadBmpImage(path.c_str(), &image_, -1), 0);
+        EXPECT_EQ(image_.pixels, nullptr);
+        EXPECT_LT(BytesReadSoFar() - before, 4096u);
+        std::remove(path.c_str());
     }
 }
 

@@ -43,13 +43,7 @@ std::string Tail(const std::string& text, size_t bytes) {
 // A test process killed outright leaves its compositor's directory behind
 // (the compositor itself dies with it); the directory names its process.
 void RemoveLeftoverDirectories() {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/tmp", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kSwayPrefix, 0) != 0) continue;
-        const pid_t owner = (pid_t)std::atol(name.c_str() + std::strlen(kSwayPrefix));
-        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
-    }
+    RemoveFoldersOfEndedProcesses("/tmp", kSwayPrefix);
 }
 
 // A fresh directory under /tmp named for this process.

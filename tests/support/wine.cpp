@@ -1,6 +1,8 @@
 // Wine prefixes for the Windows builds' programs, one per test program.
 #include "support/wine.h"
 
+#include "support/support.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -30,7 +32,7 @@ std::string Environment(const char* name) {
 }
 
 std::string PrefixPath() {
-    static const std::string path = "/tmp/oglw-wine-" + std::to_string(getpid());
+    static const std::string path = PrivateTempDir() + "/wine";
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,15 @@
 
 #include "backend.h"
 #include "support/seam_recorder.h"
+#include "support/support.h"
+#include "wayland.h"  // the backend's own connection, to read its events without dispatching them
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define OGLW_LEAK_CHECKER 1
+#endif
+#endif
 #include "support/wayland_harness.h"
 
 using namespace std::chrono_literals;
@@ -121,8 +131,11 @@ TEST(WaylandBackendInit, FailsCleanlyWithoutACompositor) {
     struct Case {
         const char* socket;
     } cases[] = {{"wayland-oglw-none"}, {"/nonexistent/wayland-0"}};
+    // A runtime folder of our own, empty: no compositor's socket in it.
+    const std::string runtime = oglw::test::TempPath("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     for (const Case& c : cases) {
-        setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("WAYLAND_DISPLAY", c.socket, 1);
         EXPECT_FALSE(B().init()) << c.socket;
         B().terminate();  // harmless after a failed init
@@ -336,6 +349,39 @@ TEST_F(WaylandBackend, ActivationAndCloseRequestsReachTheWindow) {
     ASSERT_TRUE(sway_->Command(self + "kill"));
     ASSERT_TRUE(PumpUntil([&] { return HasSeamEvent(SeamEvent::Close); }));
     EXPECT_EQ(SeamEventsOf(SeamEvent::Close)[0].window, FakeHandle(1));
+}
+
+// Input that names a window's surface may be read but not yet dispatched
+// when the window goes: the surface is still released. Forced here: the
+// focus moves to the first window, a round trip on another queue reads the
+// keyboard's leave and enter into the input queue undispatched, and the
+// window is destroyed under them. LeakSanitizer then finds nothing of it.
+TEST_F(WaylandBackend, AWindowDestroyedUnderQueuedInputNamingItLeavesNothingBehind) {
+#ifndef OGLW_LEAK_CHECKER
+    GTEST_SKIP() << "the check is LeakSanitizer's: the asan-ubsan build runs it";
+#else
+    NativeWindow* first = MakeWindow(RECT{0, 0, 160, 120}, WS_POPUP | WS_CAPTION | WS_SYSMENU, 1);
+    NativeWindow* second = MakeWindow(RECT{0, 0, 160, 120}, WS_POPUP | WS_CAPTION | WS_SYSMENU, 2);
+    B().set_window_title(second, "second");
+    ShowAndWait(first);
+    oglw::test::ClearSeamEvents();
+    ShowAndWait(second);
+    auto focusedTitle = [&] {
+        for (const View& v : sway_->Views())
+            if (v.pid == getpid() && v.focused) return v.title;
+        return std::string();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return focusedTitle() == "second"; }));
+    ASSERT_TRUE(sway_->Command("[title=\"oglw wayland test\"] focus"));
+    ASSERT_EQ(focusedTitle(), "oglw wayland test");
+    // Sway sent the leave and the enter before it answered this round trip.
+    using namespace oglw::plat::wayland;
+    ASSERT_GE(wl_display_roundtrip_queue(Conn().display, Conn().frameQueue), 0);
+    B().destroy_window(first);
+    windows_.erase(std::find(windows_.begin(), windows_.end(), first));
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "LeakSanitizer found what the window left";
+#endif
 }
 
 // The screen-saver rule: asked when the window comes to the front, a "no"

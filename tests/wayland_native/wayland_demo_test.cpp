@@ -176,5 +176,5 @@ TEST(PaddleballOnWayland, AFolderWithoutTheBallPictureEndsInTheErrorBox) {
     run.sway.Keys({"Return"});
     std::optional<int> code = run.app->Wait(10s);
     ASSERT_TRUE(code) << run.Diagnostics();
-    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(*code, 1) << run.Diagnostics();
 }
