@@ -42,6 +42,7 @@ const char* const kNames[] = {"bare EGL", "native", "XWayland"};
 
 struct Settings {
     std::string demoDir, counter, work;
+    std::string compositorPid;  // sway's, whose CPU time is taken over the counted frames
     int rounds = 7;
     double warmup = 1, seconds = 2;
     int instructionFrames = 50, traceFrames = 300;
@@ -87,7 +88,8 @@ Report RunOnce(const Sway& sway, const Settings& s, const Run& run) {
     argv.insert(argv.end(), {"env", "LD_PRELOAD=" + s.counter, "OGLW_BENCH_REPORT=" + report,
                              "OGLW_BENCH_WARMUP=" + std::to_string(s.warmup),
                              "OGLW_BENCH_SECONDS=" + std::to_string(s.seconds),
-                             "OGLW_BENCH_FRAMES=" + std::to_string(run.frames)});
+                             "OGLW_BENCH_FRAMES=" + std::to_string(run.frames),
+                             "OGLW_BENCH_SERVER=" + s.compositorPid});
     argv.insert(argv.end(), run.extraEnvironment.begin(), run.extraEnvironment.end());
     // The native backend is asked for by name: with XWayland's display in
     // the session the layer would take the X desktop first.
@@ -159,7 +161,7 @@ void FrameRates(const Sway& sway, const Settings& s) {
                 "paddleball under XWayland, on one headless sway (pixman renderer), 800 x 600 windowed, vsync off;\n"
                 "%d interleaved rounds of %.0f s after %.0f s of warm-up\n",
                 s.rounds, s.seconds, s.warmup);
-    std::vector<double> fps[3], cpu[3], nativeBare, nativeX, nativeBareFast;
+    std::vector<double> fps[3], cpu[3], compositor[3], nativeBare, nativeX, nativeBareFast;
     for (int round = 0; round < s.rounds; ++round) {
         double got[3] = {}, p10[3] = {};
         // Each round starts one program further on, so none always follows
@@ -172,6 +174,7 @@ void FrameRates(const Sway& sway, const Settings& s) {
             if (got[kind] > 0) {
                 fps[kind].push_back(got[kind]);
                 cpu[kind].push_back(Number(r, "cpu_us_per_frame"));
+                compositor[kind].push_back(Number(r, "server_us_per_frame"));
             }
         }
         std::printf("  round %d  bare EGL %7.1f fps  native %7.1f fps  XWayland %7.1f fps\n", round + 1, got[Bare],
@@ -186,8 +189,10 @@ void FrameRates(const Sway& sway, const Settings& s) {
     PrintRatio("native / bare EGL", nativeBare);
     PrintRatio("native / XWayland", nativeX);
     PrintRatio("fastest tenth, bare / native", nativeBareFast);
-    std::printf("CPU per frame, median us (the program's threads): bare EGL %.1f, native %.1f, XWayland %.1f\n",
-                Of(cpu[Bare]).median, Of(cpu[Native]).median, Of(cpu[XWayland]).median);
+    std::printf("CPU per frame, median us: the program's threads: bare EGL %.1f, native %.1f, XWayland %.1f;\n"
+                "  sway's: bare EGL %.1f, native %.1f, XWayland %.1f (XWayland's own server not counted)\n",
+                Of(cpu[Bare]).median, Of(cpu[Native]).median, Of(cpu[XWayland]).median, Of(compositor[Bare]).median,
+                Of(compositor[Native]).median, Of(compositor[XWayland]).median);
 }
 
 void Vsync(const Sway& sway, const Settings& s) {
@@ -202,12 +207,14 @@ void Vsync(const Sway& sway, const Settings& s) {
         run.vsync = true;
         const Report r = RunOnce(sway, s, run);
         const double fps = Number(r, "fps"), cpu = Number(r, "cpu_us_per_frame");
+        const double compositor = Number(r, "server_us_per_frame");
         if (fps <= 0) {
             std::printf("  %-9s (the run failed)\n", kNames[kind]);
             continue;
         }
-        std::printf("  %-9s %6.1f fps  %.3f a compositor frame  CPU %7.1f us a frame (%.0f %% of the frame's time)\n",
-                    kNames[kind], fps, hz > 0 ? fps / hz : 0.0, cpu, cpu * fps / 1e4);
+        std::printf("  %-9s %6.1f fps  %.3f a compositor frame  CPU %7.1f us a frame (%.0f %% of the frame's time),"
+                    " sway's %.1f us\n",
+                    kNames[kind], fps, hz > 0 ? fps / hz : 0.0, cpu, cpu * fps / 1e4, compositor);
     }
 }
 
@@ -316,6 +323,12 @@ int main(int argc, char** argv) {
         if (!sway.ok()) {
             std::printf("wayland_frame_rate: sway did not start; skipped (%s)\n", sway.error().substr(0, 200).c_str());
         } else {
+            // The IPC socket's name holds sway's process id: sway-ipc.UID.PID.sock.
+            for (const std::string& e : sway.ClientEnvironment()) {
+                if (e.rfind("SWAYSOCK=", 0) != 0) continue;
+                const size_t end = e.rfind(".sock"), dot = e.rfind('.', end - 1);
+                if (end != std::string::npos && dot != std::string::npos) s.compositorPid = e.substr(dot + 1, end - dot - 1);
+            }
             FrameRates(sway, s);
             Vsync(sway, s);
             Instructions(sway, s);
