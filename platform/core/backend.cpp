@@ -3,12 +3,12 @@
 // put back at exit.
 #include "backend.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "backend_state.h"
+#include "shared/report.h"
 
 namespace oglw::plat {
 
@@ -56,7 +56,7 @@ const BackendFunctions* ChosenBackend() {
             if (std::strcmp(name, choice.name) == 0) return &choice.table();
             known += (known.empty() ? "" : ", ") + std::string(choice.name);
         }
-        std::fprintf(stderr, "oglw: OGLW_BACKEND names no backend: \"%s\" (%s)\n", name, known.c_str());
+        Report("OGLW_BACKEND names no backend: \"%s\" (%s)", name, known.c_str());
         std::exit(1);
     }
     for (const BackendChoice& choice : list)
@@ -71,11 +71,9 @@ const BackendFunctions* ChosenBackend() {
 void Start(BackendSlot& s) {
     s.started = true;
     if (s.installed->init && !s.installed->init()) {
-        std::fprintf(stderr,
-                     "oglw: the %s display is not available: start the program in a desktop session, set DISPLAY "
-                     "(X11) or WAYLAND_DISPLAY (Wayland) to a running one, or set OGLW_BACKEND=headless to run it "
-                     "without a display\n",
-                     s.installed->name);
+        Report("the %s display is not available: start the program in a desktop session, set DISPLAY (X11) or "
+               "WAYLAND_DISPLAY (Wayland) to a running one, or set OGLW_BACKEND=headless to run it without a display",
+               s.installed->name);
         std::exit(1);
     }
     std::atexit(TerminateAtExit);

@@ -2,11 +2,11 @@
 // through its idle hook.
 #include <oglw/headless/dialog_script.h>
 
-#include <cstdio>
 #include <deque>
 #include <map>
 
 #include "backend.h"
+#include "shared/report.h"
 #include "test_control.h"
 
 namespace oglw::headless {
@@ -68,8 +68,7 @@ void Deliver(HWND box, const DialogAction& action) {
         case DialogAction::ClickControl: {
             const auto control = testctl::DescribeWindow(GetDlgItem(box, action.controlId));
             if (!control) {
-                std::fprintf(stderr, "headless: the box \"%s\" has no control %d to click\n", TextOf(box).c_str(),
-                             action.controlId);
+                plat::Report("the box \"%s\" has no control %d to click", TextOf(box).c_str(), action.controlId);
                 break;
             }
             const RECT& r = control->rect;  // the box's client coordinates
@@ -87,7 +86,7 @@ void Deliver(HWND box, const DialogAction& action) {
 // waits for ever.
 void GiveUp(HWND box, Turn& turn) {
     if (turn.closeAttempts == 0) {
-        std::fprintf(stderr, "headless: %s for the box \"%s\"; closing it\n",
+        plat::Report("%s for the box \"%s\"; closing it",
                      turn.scripted ? "the scripted actions ran out" : "no scripted actions", TextOf(box).c_str());
     }
     if (turn.closeAttempts++ == 0) {

@@ -6,11 +6,11 @@
 #include <EGL/eglext.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 
 #include "shared/egl_configs.h"
 #include "shared/failure_trace.h"
+#include "shared/report.h"
 
 namespace oglw::plat::headless {
 namespace {
@@ -56,7 +56,7 @@ bool StartEgl() {
     EGLint major = 0, minor = 0;
     if (e.display == EGL_NO_DISPLAY || !eglInitialize(e.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API)) {
         TraceFailure("EGL on the surfaceless platform: %s", EglErrorName(eglGetError()));
-        std::fprintf(stderr, "oglw headless: EGL on the surfaceless platform is not available\n");
+        Report("EGL on the surfaceless platform is not available");
         e.display = EGL_NO_DISPLAY;
         return false;
     }

@@ -1,12 +1,12 @@
 // The headless desktop's script API: the desktop a test sets up, its user's
 // actions on windows, faults and the call log. It reaches the core through
 // the test-control header alone, and the headless backend through its state.
-#include <cstdio>
 #include <cstdlib>
 
 #include <oglw/headless/dialog_script.h>
 #include <oglw/headless/headless.h>
 #include <oglw/headless/input_script.h>
+#include "shared/report.h"
 #include "state.h"
 #include "test_control.h"
 
@@ -29,7 +29,7 @@ Toplevel* Native(HWND window) {
 
 void Install() {
     if (!plat::InstallBackend(&plat::HeadlessBackend())) {
-        std::fprintf(stderr, "oglw headless: another backend is already in use\n");
+        plat::Report("the headless desktop cannot be installed: another backend is already in use");
         std::abort();
     }
     plat::Backend();  // starts it

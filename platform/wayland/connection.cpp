@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "pointer-constraints-unstable-v1-client-protocol.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "shared/failure_trace.h"
+#include "shared/report.h"
 #include "viewporter-client-protocol.h"
 #include "wayland.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -212,7 +212,7 @@ bool Init() {
     // events: the outputs' modes, the seat's devices.
     if (wl_display_roundtrip(d) < 0 || wl_display_roundtrip(d) < 0 || !Conn().compositor || !Conn().shm ||
         !Conn().wmBase) {
-        if (!Conn().wmBase) std::fprintf(stderr, "oglw: the compositor offers no xdg-shell\n");
+        if (!Conn().wmBase) Report("the compositor offers no xdg-shell");
         Terminate();
         return false;
     }

@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 #include "shared/egl_configs.h"
 #include "shared/failure_trace.h"
+#include "shared/report.h"
 #include "wayland.h"
 
 #ifndef GL_DRAW_FRAMEBUFFER_BINDING
@@ -52,7 +52,7 @@ bool Start() {
     EGLint major = 0, minor = 0;
     if (e.display == EGL_NO_DISPLAY || !eglInitialize(e.display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API)) {
         TraceFailure("EGL on the Wayland display: %s", EglErrorName(eglGetError()));
-        std::fprintf(stderr, "oglw: EGL on the Wayland display is not available\n");
+        Report("EGL on the Wayland display is not available");
         e.display = EGL_NO_DISPLAY;
         return false;
     }

@@ -1,5 +1,6 @@
 // MessageBoxA on the headless desktop: answered with keys, the pointer and
 // the close box, while the program's other windows keep their messages.
+#include <string>
 #include <vector>
 
 #include "dialog_fixture.h"
@@ -59,6 +60,18 @@ TEST_F(DialogTest, QueuedAnswersGoToTheBoxesInTheOrderTheyComeUp) {
 
 TEST_F(DialogTest, ABoxTheScriptDidNotAnswerIsClosedInsteadOfWaitingForEver) {
     EXPECT_EQ(MessageBoxA(nullptr, "nobody answers", "box", MB_YESNOCANCEL), IDCANCEL);
+}
+
+// What the script tells the user leaves by the layer's one door: whole
+// lines, each with the one prefix.
+TEST_F(DialogTest, TheScriptsLinesCarryTheLayersOnePrefix) {
+    ::testing::internal::CaptureStderr();
+    QueueDialogActions({ClickControlAction(4242)});
+    EXPECT_EQ(MessageBoxA(nullptr, "nobody answers", "box", MB_OK), IDOK);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "oglw: the box \"box\" has no control 4242 to click\n"
+              "oglw: the scripted actions ran out for the box \"box\"; closing it\n");
 }
 
 // While the box is up, the owner is disabled and the program's other windows

@@ -507,7 +507,7 @@ TEST_F(WindowsDeathTest, LosingTheDisplayEndsTheProgramWithOneLineAndExitCodeZer
             hl::LoseDisplay();
             Pump();
         },
-        ::testing::ExitedWithCode(0), "lost the connection to the display");
+        ::testing::ExitedWithCode(0), "^oglw: lost the connection to the display");
 }
 
 TEST_F(WindowsDeathTest, ExitProcessGivesTheDesktopItsModeBack) {

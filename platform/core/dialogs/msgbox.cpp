@@ -1,7 +1,6 @@
 // MessageBoxA: a modal box of the dialog manager with an icon, the text as a
 // static control and one push button per answer.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "dialog.h"
 #include "msgbox.h"
 #include "backend_state.h"
+#include "shared/report.h"
 #include "trace.h"
 
 namespace oglw::plat {
@@ -214,7 +214,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (EnterCall("MessageBoxA")) return 0;
     if (!DisplayAvailable()) {
         // No desktop to show it on: the text still reaches the user.
-        std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "Error", text != nullptr ? text : "");
+        Report("%s: %s", caption != nullptr ? caption : "Error", text != nullptr ? text : "");
         return DefaultAnswer(type);
     }
     return ShowMessageBox(owner, text, caption, type);

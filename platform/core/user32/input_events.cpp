@@ -1,8 +1,8 @@
 // The backend's native events, turned into what Windows would send or post.
-#include <cstdio>
 #include <cstdlib>
 
 #include "backend_state.h"
+#include "shared/report.h"
 #include "window_internal.h"
 
 namespace oglw::plat {
@@ -214,8 +214,7 @@ bool InputScreenSaverStarting(WPARAM command) {
 
 [[noreturn]] void InputDisplayLost(const char* why) {
     MarkDisplayLost();
-    std::fprintf(stderr, "oglw: lost the connection to the display%s%s\n", why && *why ? ": " : "", why ? why : "");
-    std::fflush(stderr);
+    Report("lost the connection to the display%s%s", why && *why ? ": " : "", why ? why : "");
     std::exit(0);
 }
 

@@ -1,40 +1,16 @@
-// The failure trace's lines, each written whole with one write(2) so that
-// lines from two threads never mix.
+// The failure trace's lines, written through the layer's one door to
+// stderr (report.h).
 #include "failure_trace.h"
 
 #include <EGL/egl.h>
-#include <unistd.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "report.h"
 
 namespace oglw::plat {
-namespace {
-
-void Write(const char* format, va_list args, const char* reason) {
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length < 0) return;
-    std::string line = "oglw: ";
-    const size_t start = line.size();
-    line.resize(start + size_t(length) + 1);
-    std::vsnprintf(line.data() + start, size_t(length) + 1, format, args);
-    line.resize(start + size_t(length));
-    if (reason) line.append(": ").append(reason);
-    line.push_back('\n');
-    for (size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-        if (n <= 0) return;
-        done += size_t(n);
-    }
-}
-
-}  // namespace
 
 bool FailureTraceOn() {
     static const bool on = [] {
@@ -48,7 +24,7 @@ void TraceFailure(const char* format, ...) {
     if (!FailureTraceOn()) return;
     va_list args;
     va_start(args, format);
-    Write(format, args, nullptr);
+    ReportV(format, args, nullptr);
     va_end(args);
 }
 
@@ -59,7 +35,7 @@ void TraceErrno(int error, const char* format, ...) {
     const char* reason = strerror_r(error, text, sizeof text);
     va_list args;
     va_start(args, format);
-    Write(format, args, reason);
+    ReportV(format, args, reason);
     va_end(args);
 }
 

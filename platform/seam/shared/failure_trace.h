@@ -3,7 +3,8 @@
 // no, with the system's reason:
 //   oglw: CreateFileA("Ball1.bmp"): No such file or directory
 //   oglw: X_GetProperty(0x200003): BadWindow (invalid Window parameter)
-// Without it nothing is written, and a failure costs one flag test more.
+// Without it nothing is written, and a failure costs one flag test more. The
+// lines leave by the layer's one door to stderr (report.h).
 // Shared by the core (kernel32, injected faults) and the backends (X errors,
 // GLX and EGL).
 #pragma once
@@ -12,9 +13,9 @@ namespace oglw::plat {
 
 // Whether OGLW_TRACE asks for the lines; read once.
 bool FailureTraceOn();
-// "oglw: <formatted>", when tracing.
+// Report(<formatted>), when tracing.
 void TraceFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// "oglw: <formatted>: <the text of errno value `error`>", when tracing.
+// Report(<formatted>: <the text of errno value `error`>), when tracing.
 void TraceErrno(int error, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The name of an EGL error code, as eglGetError() gives it.
 const char* EglErrorName(int code);
