@@ -26,6 +26,13 @@
 # counted; perf where it can read the tracepoints). Needs Xvfb and xdotool;
 # perf or strace for the system calls, valgrind for the instructions.
 #
+# Then the same on Wayland: paddleball's native backend against
+# bare_egl_wayland (the scene drawn by a bare Wayland + EGL program) and
+# against paddleball under XWayland, on one private headless sway, vsync off,
+# with the rate and CPU per frame with vsync on, and instructions and system
+# calls per frame beside the ratios (OGLW_BENCH_WAYLAND_ROUNDS, default the
+# X rounds; needs sway, wtype and jq).
+#
 # Frame rates on a machine that other work shares move by tens of percent
 # from one run to the next; the instructions per frame do not. They are
 # counted by callgrind with Mesa's rendering on the program's own thread
@@ -330,75 +337,93 @@ count_instructions() {
 }
 count_instructions
 
-[ "$trace_frames" -gt 0 ] 2>/dev/null || exit 0
+count_system_calls() {
+[ "$trace_frames" -gt 0 ] 2>/dev/null || return 0
 
-# System calls are counted by perf stat on the kernel's system-call
-# tracepoints, at full speed, where perf may read them; otherwise by strace,
-# whose stops slow the program down and so change how often its threads
-# meet on a futex.
-calls=(recvmsg poll writev futex)
-counter_tool=${OGLW_BENCH_COUNTER:-}
-if [ -n "$counter_tool" ]; then
-    :
-elif command -v perf >/dev/null && perf stat -x, -e syscalls:sys_enter_futex -- true >/dev/null 2>&1; then
-    counter_tool=perf
-elif command -v strace >/dev/null; then
-    counter_tool=strace
-else
-    exit 0
-fi
-echo
-if [ "$counter_tool" = perf ]; then
-    echo "System calls per frame over $trace_frames frames, every thread (perf stat on the system-call tracepoints)"
-else
-    echo "System calls per frame over $trace_frames frames, every thread (strace -f; its stops change the futex count)"
-fi
-printf '%-24s' ""
-printf ' %8s' "${calls[@]}" "all"
-echo
-events=raw_syscalls:sys_enter
-for call in "${calls[@]}"; do events+=",syscalls:sys_enter_$call"; done
-for mode in windowed full; do
-    for which in bare paddleball; do
-        label="$which $mode"
-        [ "$mode" = full ] && label="$which full screen"
-        out="$work/count.$which.$mode"
-        rm -f "$out" "$work/ctl" "$work/ack"
-        frames=$trace_frames
-        if [ "$counter_tool" = perf ]; then
-            mkfifo "$work/ctl" "$work/ack"
-            export OGLW_BENCH_PERF="$work/ctl,$work/ack"
-            line=$(run "$which" "$mode" perf stat -x, -o "$out" --delay=-1 --control "fifo:$work/ctl,$work/ack" \
-                -e "$events" --)
-            unset OGLW_BENCH_PERF
-        else
-            line=$(run "$which" "$mode" strace -f -qq -o "$out")
-        fi
-        frames=0
-        if [ -z "$line" ] || [ ! -s "$out" ]; then
-            printf '%-24s %s\n' "$label" "(the run failed)"
-            continue
-        fi
-        printf '%-24s' "$label"
-        if [ "$counter_tool" = perf ]; then
-            for call in "${calls[@]}" all; do
-                event="syscalls:sys_enter_$call"
-                [ "$call" = all ] && event=raw_syscalls:sys_enter
-                awk -F, -v e="$event" -v n="$trace_frames" '$3 == e { printf " %8.1f", $1 / n }' "$out"
-            done
-        else
-            awk -v n="$trace_frames" -v names="${calls[*]}" '
-                /oglw-bench-begin/ { on = 1; next }
-                /oglw-bench-end/ { on = 0 }
-                !on || $2 ~ /^</ { next }
-                { name = $2; sub(/\(.*/, "", name); count[name]++; total++ }
-                END {
-                    k = split(names, list, " ")
-                    for (i = 1; i <= k; i++) printf " %8.1f", count[list[i]] / n
-                    printf " %8.1f", total / n
-                }' "$out"
-        fi
-        echo
+    # System calls are counted by perf stat on the kernel's system-call
+    # tracepoints, at full speed, where perf may read them; otherwise by strace,
+    # whose stops slow the program down and so change how often its threads
+    # meet on a futex.
+    calls=(recvmsg poll writev futex)
+    counter_tool=${OGLW_BENCH_COUNTER:-}
+    if [ -n "$counter_tool" ]; then
+        :
+    elif command -v perf >/dev/null && perf stat -x, -e syscalls:sys_enter_futex -- true >/dev/null 2>&1; then
+        counter_tool=perf
+    elif command -v strace >/dev/null; then
+        counter_tool=strace
+    else
+        return 0
+    fi
+    echo
+    if [ "$counter_tool" = perf ]; then
+        echo "System calls per frame over $trace_frames frames, every thread (perf stat on the system-call tracepoints)"
+    else
+        echo "System calls per frame over $trace_frames frames, every thread (strace -f; its stops change the futex count)"
+    fi
+    printf '%-24s' ""
+    printf ' %8s' "${calls[@]}" "all"
+    echo
+    events=raw_syscalls:sys_enter
+    for call in "${calls[@]}"; do events+=",syscalls:sys_enter_$call"; done
+    for mode in windowed full; do
+        for which in bare paddleball; do
+            label="$which $mode"
+            [ "$mode" = full ] && label="$which full screen"
+            out="$work/count.$which.$mode"
+            rm -f "$out" "$work/ctl" "$work/ack"
+            frames=$trace_frames
+            if [ "$counter_tool" = perf ]; then
+                mkfifo "$work/ctl" "$work/ack"
+                export OGLW_BENCH_PERF="$work/ctl,$work/ack"
+                line=$(run "$which" "$mode" perf stat -x, -o "$out" --delay=-1 --control "fifo:$work/ctl,$work/ack" \
+                    -e "$events" --)
+                unset OGLW_BENCH_PERF
+            else
+                line=$(run "$which" "$mode" strace -f -qq -o "$out")
+            fi
+            frames=0
+            if [ -z "$line" ] || [ ! -s "$out" ]; then
+                printf '%-24s %s\n' "$label" "(the run failed)"
+                continue
+            fi
+            printf '%-24s' "$label"
+            if [ "$counter_tool" = perf ]; then
+                for call in "${calls[@]}" all; do
+                    event="syscalls:sys_enter_$call"
+                    [ "$call" = all ] && event=raw_syscalls:sys_enter
+                    awk -F, -v e="$event" -v n="$trace_frames" '$3 == e { printf " %8.1f", $1 / n }' "$out"
+                done
+            else
+                awk -v n="$trace_frames" -v names="${calls[*]}" '
+                    /oglw-bench-begin/ { on = 1; next }
+                    /oglw-bench-end/ { on = 0 }
+                    !on || $2 ~ /^</ { next }
+                    { name = $2; sub(/\(.*/, "", name); count[name]++; total++ }
+                    END {
+                        k = split(names, list, " ")
+                        for (i = 1; i <= k; i++) printf " %8.1f", count[list[i]] / n
+                        printf " %8.1f", total / n
+                    }' "$out"
+            fi
+            echo
+        done
     done
-done
+}
+count_system_calls
+
+# The native Wayland backend on a private headless sway, against a bare EGL
+# program and against itself under XWayland (bench/frame_rate/wayland_frame_rate.cpp).
+wayland_comparison() {
+    local driver="$build/bench/wayland_frame_rate"
+    if [ ! -x "$driver" ] || ! command -v sway >/dev/null; then
+        echo
+        echo "frame_rate: no Wayland comparison (wayland_frame_rate or sway is missing)"
+        return 0
+    fi
+    echo
+    OGLW_BENCH_ROUNDS=${OGLW_BENCH_WAYLAND_ROUNDS:-$rounds} OGLW_BENCH_TRACE_FRAMES=$trace_frames \
+        OGLW_BENCH_INSTRUCTION_FRAMES=$instruction_frames "$driver" "$demo_dir" "$counter"
+}
+wayland_comparison
 exit 0

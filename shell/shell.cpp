@@ -10,9 +10,14 @@
 #include <oglw/shell/frame_timer.h>
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/options_dialog.h>
+#include <oglw/shell/scaled_screen.h>
 #include <oglw/shell/window_proc.h>
 
 static const char kClassName[] = "OGLW";
+
+static int32_t ScaledFullScreen() {
+    return FrameworkState.fullScreen == 1 && FrameworkState.scaledFullScreen == 1;
+}
 
 // Registers the window class and asks for the start-up options (the dialog,
 // or the question box when it cannot be shown). Returns 1 to go on, 0 when
@@ -35,6 +40,7 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
         return 0;
     }
     *registered = 1;
+    FrameworkState.scaledFullScreen = ProgramSettings.scaledFullScreen == 1 ? 1 : 0;
 
     if (ProgramSettings.skipDialog == 1) {
         // The choices as the dialog's Ok would write them.
@@ -164,12 +170,18 @@ static int32_t CreateWindowAndContext() {
         if (secondPass == 0) {
             ShowCursor(FALSE);
             if (FrameworkState.fullScreen == 1) {
-                if (SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight,
-                                   FrameworkState.screenBits) == 0) {
-                    SetErrorMessage("Can't change screen resolution");
-                    return 0;
-                }
-                MoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight, TRUE);
+                // A display without the mode keeps its own, the picture scaled
+                // to it (the frame set-up fails when that cannot be had either).
+                if (FrameworkState.scaledFullScreen == 0 &&
+                    SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight,
+                                   FrameworkState.screenBits) == 0)
+                    FrameworkState.scaledFullScreen = 1;
+                if (FrameworkState.scaledFullScreen == 1)
+                    MoveWindow(FrameworkState.window, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                               GetSystemMetrics(SM_CYSCREEN), TRUE);
+                else
+                    MoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
+                               TRUE);
             }
         }
 
@@ -183,6 +195,12 @@ static int32_t CreateWindowAndContext() {
         if (!CreateRenderingContext()) return 0;
 
         if (FrameworkState.multisample != 1 || secondPass != 0) return 1;
+        if (ScaledFullScreen()) {
+            // The samples go to the offscreen frame: a scaled blit cannot
+            // write into a multisampled window, so this window stays.
+            ShowWindow(FrameworkState.window, SW_SHOW);
+            return 1;
+        }
 
         secondPass = 1;
         FrameworkState.choosePixelFormatARB =
@@ -204,6 +222,11 @@ static int32_t CreateWindowAndContext() {
     }
 }
 
+static void ShowFrame() {
+    PresentScaledScreen();
+    SwapBuffers(FrameworkState.deviceContext);
+}
+
 static void RunFrameLoop() {
     MSG msg = {};
     while (msg.message != WM_QUIT) {
@@ -217,13 +240,14 @@ static void RunFrameLoop() {
             float dt = GetFrameDelta();
             DemoUpdate(dt);
             DemoRender();
-            SwapBuffers(FrameworkState.deviceContext);
+            ShowFrame();
         }
     }
 }
 
 static void Teardown() {
     DemoRelease();
+    EndScaledScreen();
     ChangeDisplaySettingsA(nullptr, 0);
     if (FrameworkState.window != nullptr) {
         if (FrameworkState.deviceContext != nullptr) {
@@ -264,6 +288,13 @@ int32_t RunApplication() {
     if (!RegisterClassAndAskOptions(&registered)) return registered ? 0 : FinalReport();
     if (!CreateWindowAndContext()) return FinalReport();
 
+    if (ScaledFullScreen() &&
+        !BeginScaledScreen(FrameworkState.screenWidth, FrameworkState.screenHeight,
+                           FrameworkState.multisample == 1 ? FrameworkState.sampleCount : 0)) {
+        // Neither the mode nor a frame to scale.
+        SetErrorMessage("Can't change screen resolution");
+        return FinalReport();
+    }
     FrameworkState.active = 1;
     SetPerspectiveProjection(FrameworkState.screenWidth, FrameworkState.screenHeight);
     FrameworkState.swapIntervalEXT = GetEntryPoint<PFNWGLSWAPINTERVALEXTPROC>("wglSwapIntervalEXT");

@@ -37,6 +37,11 @@ struct FrameworkStateRecord {
     int32_t windowY;
     HFONT dialogFont;     // exists only while the options dialog runs
     int64_t lastCounter;  // the frame timer's last reading
+    // 1: full screen in the desktop's own mode, the 800 x 600 picture drawn
+    // offscreen and shown scaled to the display; chosen by the program's
+    // settings or the command line, or taken when the display has no
+    // 800 x 600 mode.
+    int32_t scaledFullScreen;
 };
 
 // The record as the process starts: zero but for the stated defaults.
@@ -65,6 +70,7 @@ inline constexpr FrameworkStateRecord InitialFrameworkState = {
     .windowY = 0,
     .dialogFont = nullptr,
     .lastCounter = 0,
+    .scaledFullScreen = 0,
 };
 
 extern FrameworkStateRecord FrameworkState;

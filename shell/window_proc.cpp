@@ -6,9 +6,11 @@
 #include <oglw/input/input.h>
 #include <oglw/shell/shell.h>
 
-// Full-screen activation: take the display again and cover it.
+// Full-screen activation: take the display again (scaled, it never left
+// the desktop's mode) and cover it.
 static void ActivateFullScreen(HWND window) {
-    SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
+    if (FrameworkState.scaledFullScreen == 0)
+        SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
     SetWindowPos(window, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  SWP_SHOWWINDOW);
     AcquireInput();
@@ -18,7 +20,7 @@ static void ActivateFullScreen(HWND window) {
 // Full-screen deactivation: give the display back to the desktop and get
 // out of the way.
 static void DeactivateFullScreen(HWND window) {
-    ChangeDisplaySettingsA(nullptr, 0);
+    if (FrameworkState.scaledFullScreen == 0) ChangeDisplaySettingsA(nullptr, 0);
     SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
     ShowWindow(window, SW_MINIMIZE);
     UnacquireInput();

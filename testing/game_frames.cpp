@@ -23,7 +23,8 @@ int32_t GameFrames::Start(const std::function<void()>& resetGame, int32_t width,
     SetPerspectiveProjection(width, height);
     initialised_ = true;  // DemoRelease runs after a failed DemoInit too
     if (DemoInit() != 1) {
-        failure_ = std::string("DemoInit failed: ") + (FrameworkState.errorText ? FrameworkState.errorText : "no error text");
+        failure_ =
+            std::string("DemoInit failed: ") + (FrameworkState.errorText ? FrameworkState.errorText : "no error text");
         return 0;
     }
     devicesOpen_ = true;

@@ -20,7 +20,9 @@ protected:
     // Puts the game's static state back before each test's DemoInit.
     virtual void ResetGame() {}
 
-    void SetUp() override { ASSERT_EQ(frames_.Start([this] { ResetGame(); }), 1) << frames_.Failure(); }
+    void SetUp() override {
+        ASSERT_EQ(frames_.Start([this] { ResetGame(); }), 1) << frames_.Failure();
+    }
     void TearDown() override { EXPECT_EQ(frames_.Stop(), (GLenum)GL_NO_ERROR) << "a GL error left by the hooks"; }
 
     void Frame(float seconds = 0.016f) { frames_.Frame(seconds); }

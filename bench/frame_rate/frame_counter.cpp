@@ -1,6 +1,6 @@
-// Counts the frames a GLX program shows, from outside the program: loaded
-// with LD_PRELOAD, it stands in front of glXSwapBuffers, passes every call
-// on, and looks at the clock after each. The program under test runs its own
+// Counts the frames a GLX or EGL program shows, from outside the program:
+// loaded with LD_PRELOAD, it stands in front of glXSwapBuffers and
+// eglSwapBuffers, passes every call on, and looks at the clock after each. The program under test runs its own
 // code unchanged, and two programs are counted by exactly the same means.
 //
 // Settings come from the environment (the program itself reads none of them):
@@ -24,6 +24,7 @@
 // be read from the profiles.
 // Once the frames are counted the result is written and the process ends
 // with _exit(0): nothing of the program's own shutdown is measured.
+#include <EGL/egl.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dirent.h>
@@ -158,6 +159,14 @@ void Mark(const char* text) {
     [[maybe_unused]] long r = syscall(SYS_write, -1, text, std::strlen(text));
 }
 
+std::string RendererField() {
+    const char* renderer = (const char*)glGetString(GL_RENDERER);
+    std::string name = renderer ? renderer : "?";
+    for (char& ch : name)
+        if (ch == ' ') ch = '_';
+    return " renderer=" + name;
+}
+
 int ConfigAttrib(Display* d, GLXFBConfig config, int attribute) {
     int value = 0;
     glXGetFBConfigAttrib(d, config, attribute, &value);
@@ -196,11 +205,27 @@ std::string DescribeCurrentConfig(Display* d) {
         text += buffer;
     }
     if (all) XFree(all);
-    const char* renderer = (const char*)glGetString(GL_RENDERER);
-    std::string name = renderer ? renderer : "?";
-    for (char& ch : name)
-        if (ch == ' ') ch = '_';
-    return text + " renderer=" + name;
+    return text + RendererField();
+}
+
+// The same for an EGL program's current context.
+std::string DescribeCurrentEglConfig(EGLDisplay d) {
+    EGLint id = 0;
+    if (!eglQueryContext(d, eglGetCurrentContext(), EGL_CONFIG_ID, &id)) return "config=unknown";
+    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(d, wanted, &config, 1, &count) || count < 1) return "config=" + std::to_string(id);
+    auto attrib = [&](EGLint a) {
+        EGLint v = 0;
+        eglGetConfigAttrib(d, config, a, &v);
+        return v;
+    };
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "config=%d rgba=%d/%d/%d/%d depth=%d stencil=%d samples=%d", id,
+                  attrib(EGL_RED_SIZE), attrib(EGL_GREEN_SIZE), attrib(EGL_BLUE_SIZE), attrib(EGL_ALPHA_SIZE),
+                  attrib(EGL_DEPTH_SIZE), attrib(EGL_STENCIL_SIZE), attrib(EGL_SAMPLES));
+    return buffer + RendererField();
 }
 
 [[noreturn]] void ReportAndEnd(const char* fields) {
@@ -213,14 +238,15 @@ std::string DescribeCurrentConfig(Display* d) {
     _exit(0);
 }
 
-void OnFrame(Display* d) {
+template <typename Describe>
+void OnFrame(Describe describe) {
     Counter& c = gCounter;
     const double now = Monotonic();
     if (++c.shown == 1) {
         c.firstAt = now;
         c.firstAtNs = RealtimeNs();
         CALLGRIND_DUMP_STATS_AT("first-frame");
-        c.config = DescribeCurrentConfig(d);
+        c.config = describe();
         if (c.firstFrameOnly) ReportAndEnd("frames=1");
         return;
     }
@@ -269,5 +295,13 @@ using SwapFunction = void (*)(Display*, GLXDrawable);
 extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static SwapFunction next = (SwapFunction)dlsym(RTLD_NEXT, "glXSwapBuffers");
     if (next) next(display, drawable);
-    OnFrame(display);
+    OnFrame([display] { return DescribeCurrentConfig(display); });
+}
+
+extern "C" __attribute__((visibility("default"))) EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface) {
+    using EglSwap = EGLBoolean (*)(EGLDisplay, EGLSurface);
+    static EglSwap next = (EglSwap)dlsym(RTLD_NEXT, "eglSwapBuffers");
+    const EGLBoolean done = next ? next(display, surface) : EGL_FALSE;
+    OnFrame([display] { return DescribeCurrentEglConfig(display); });
+    return done;
 }

@@ -181,6 +181,28 @@ TEST_P(Paddleball, TheCommandLineStartsTheGameWithoutTheDialogOrRefusesWithCodeT
     EXPECT_TRUE(FindWindows(x->display(), kCaption).empty());
 }
 
+// On a screen without an 800 x 600 mode the game runs full screen in the
+// screen's own mode, scaled to 960 x 720 between black bars of 160 pixels.
+TEST_P(Paddleball, FullScreenOnAWideScreenWithoutTheModeShowsTheFieldScaledBetweenBars) {
+    ASSERT_TRUE(StartWith("1280x720x24", PictureDir(), {"--fullscreen"})) << Diagnostics();
+    auto black = [](uint32_t p) { return Red(p) < 8 && Green(p) < 8 && Blue(p) < 8; };
+    std::optional<Screenshot> shot;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            shot = TakeScreenshot(x->display());
+            return shot && IsBackground(shot->At(640, 20)) && IsBackground(shot->At(165, 360)) &&
+                   IsBackground(shot->At(1115, 360)) && PaddleLeft(*shot, 160, 672, 960) >= 0;
+        },
+        kWineStartCeiling))
+        << Diagnostics();
+    for (int y : {5, 360, 715}) EXPECT_TRUE(black(shot->At(150, y)) && black(shot->At(1130, y))) << y;
+    const std::string window = FindWindow(x->display(), kCaption);
+    std::optional<WindowGeometry> g = GetWindowGeometry(x->display(), window);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(std::vector<int>({g->x, g->y, g->width, g->height}), std::vector<int>({0, 0, 1280, 720}));
+    EXPECT_EQ(HoldEscapeUntilEnd(), std::optional<int>(0)) << Diagnostics();
+}
+
 // The folder `dir` with the paddle's picture and whatever `make` puts under
 // the ball's name.
 bool MakePictureFolder(const fs::path& dir, const std::string& pictures,

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,8 +69,25 @@ void DemoUpdate(float) {
     if (++framesRun == framesToRun || KeyDown(1) || endRequested) PostQuit();
 }
 
+static bool drawBlock = false;  // --block: a 100 x 100 blue block by glDrawPixels at the bottom left
+
 void DemoRender() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!drawBlock) return;
+    static uint32_t blue[100 * 100];
+    for (uint32_t& p : blue) p = 0xFFFF0000u;  // bytes 00 00 FF FF: blue
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2f(-1.0f, -1.0f);
+    glDrawPixels(100, 100, GL_RGBA, GL_UNSIGNED_BYTE, blue);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void DemoRelease() {
@@ -77,7 +95,7 @@ void DemoRelease() {
     std::fflush(stdout);
 }
 
-// "--frames N" and "--own-handlers" are the test's own; the framework reads the rest as every
+// "--frames N", "--own-handlers" and "--block" are the test's own; the framework reads the rest as every
 // program's entry does.
 int main(int argc, char** argv) {
     std::vector<const char*> framework;
@@ -86,6 +104,8 @@ int main(int argc, char** argv) {
             framesToRun = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--own-handlers") == 0)
             InstallOwnHandlers();
+        else if (std::strcmp(argv[i], "--block") == 0)
+            drawBlock = true;
         else
             framework.push_back(argv[i]);
     }

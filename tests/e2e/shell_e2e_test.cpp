@@ -155,34 +155,41 @@ TEST(ShellOnX11, AFullScreenProgramLeftForAnotherWindowWaitsAndComesBack) {
     }
 }
 
-TEST(ShellOnX11, FullScreenOnALargerScreenEndsInTheResolutionErrorBox) {
-    AppRun run("1024x768x24");
+// Xvfb has one mode, its screen's: full screen there keeps it and shows the
+// 800 x 600 picture scaled to 960 x 720 between black bars, what the raster
+// position draws (a glDrawPixels block of 100 x 100) scaled with the rest.
+TEST(ShellOnX11, FullScreenOnAScreenWithoutTheModeShowsThePictureScaledBetweenBars) {
+    AppRun run("1280x720x24");
     ASSERT_TRUE(run.x.ok());
-    run.app = std::make_unique<Program>(AppPath(), std::vector<std::string>{}, run.x.display(), BinaryDir());
-    const std::string dialog = WaitForWindow(run.x.display(), kCaption);
-    ASSERT_FALSE(dialog.empty());
-    ASSERT_TRUE(WaitForFocus(run.x.display(), dialog));
-    SendKeys(run.x.display(), kFullScreen);
-    // The error box comes up beside the window that stays (deactivated, so
-    // minimised): two windows of that caption, and the start-up routine has
-    // not returned.
+    run.app = std::make_unique<Program>(AppPath(), std::vector<std::string>{"--fullscreen", "--block"},
+                                        run.x.display(), BinaryDir());
+    auto orange = [](uint32_t p) { return Red(p) > 240 && Green(p) > 110 && Green(p) < 145 && Blue(p) < 15; };
+    auto blue = [](uint32_t p) { return Red(p) < 15 && Green(p) < 15 && Blue(p) > 240; };
+    auto black = [](uint32_t p) { return Red(p) < 15 && Green(p) < 15 && Blue(p) < 15; };
+    std::optional<Screenshot> shot;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            CommandResult r =
-                RunCommand({"xdotool", "search", "--name", std::string("^") + kCaption + "$"}, run.x.display());
-            return std::count(r.out.begin(), r.out.end(), '\n') >= 2;
+            shot = TakeScreenshot(run.x.display());
+            return shot && orange(shot->At(640, 360));
         },
         kStartCeiling))
         << run.app->Stdout() << run.app->Stderr();
-    ASSERT_TRUE(run.app->Running());
-    EXPECT_EQ(run.app->Stdout().find("error"), std::string::npos);
-    EXPECT_EQ(run.app->Stderr(), "Can't change screen resolution\n");
-    SendKeys(run.x.display(), {"Return"});
+    EXPECT_NE(run.app->Stdout().find("fullscreen 1 vsync 1 screen 1280x720"), std::string::npos) << run.app->Stdout();
+    // The bars, and the picture's edges at 160 and 1120.
+    for (int y : {5, 360, 715}) {
+        EXPECT_TRUE(black(shot->At(5, y)) && black(shot->At(158, y)) && black(shot->At(1122, y)) &&
+                    black(shot->At(1274, y)))
+            << y;
+        EXPECT_TRUE(orange(shot->At(300, y)) && orange(shot->At(1110, y))) << y;
+    }
+    // The block: 120 x 120 from the picture's bottom-left corner.
+    EXPECT_TRUE(blue(shot->At(165, 715)) && blue(shot->At(275, 605))) << std::hex << shot->At(275, 605);
+    EXPECT_TRUE(orange(shot->At(290, 660)) && orange(shot->At(220, 590))) << std::hex << shot->At(290, 660);
+    EXPECT_EQ(run.app->Stderr(), "");
+    KeyDown(run.x.display(), "Escape");
     std::optional<int> code = run.app->Wait(kEventCeiling);
-    ASSERT_TRUE(code) << run.app->Stdout();
-    EXPECT_EQ(*code, 1);
-    EXPECT_NE(run.app->Stdout().find("error Can't change screen resolution"), std::string::npos) << run.app->Stdout();
-    EXPECT_EQ(run.app->Stdout().find("first frame"), std::string::npos);
+    KeyUp(run.x.display(), "Escape");
+    EXPECT_EQ(code, std::optional<int>(0)) << run.app->Stdout();
 }
 
 TEST(ShellOnX11, EightTimesAntiAliasingEndsOnTheFourSampleConfig) {

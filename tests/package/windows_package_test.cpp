@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Target {
+    const char* name;  // the test's
     const char* preset;
     const char* triplet;  // the mingw-w64 compilers' prefix
     const char* toolchain;
@@ -39,10 +40,10 @@ constexpr std::chrono::seconds kBuildCeiling{600};
 class WindowsPackage : public ::testing::TestWithParam<Target> {};
 
 // Runs `argv` and fails the test with its output when it does not succeed.
-#define RUN_OR_FAIL(environment, ...)                                                  \
-    do {                                                                               \
+#define RUN_OR_FAIL(environment, ...)                                                   \
+    do {                                                                                \
         const CommandResult oglwRun = RunWith(environment, __VA_ARGS__, kBuildCeiling); \
-        ASSERT_EQ(oglwRun.status, 0) << oglwRun.out;                                   \
+        ASSERT_EQ(oglwRun.status, 0) << oglwRun.out;                                    \
     } while (0)
 
 TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
@@ -54,7 +55,8 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
     const std::string source = OGLW_SOURCE_DIR;
 
     // The .zip, and the SDK inside it.
-    RUN_OR_FAIL({}, {"cpack", "--config", (buildDir / "CPackConfig.cmake").string(), "-B", (work / "packages").string()});
+    RUN_OR_FAIL({},
+                {"cpack", "--config", (buildDir / "CPackConfig.cmake").string(), "-B", (work / "packages").string()});
     fs::path zip;
     for (const auto& entry : fs::directory_iterator(work / "packages"))
         if (entry.path().extension() == ".zip") zip = entry.path();
@@ -62,9 +64,9 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
     fs::create_directories(work / "sdk");
     RUN_OR_FAIL({}, {"cmake", "-E", "chdir", (work / "sdk").string(), "cmake", "-E", "tar", "xf", zip.string()});
     const fs::path sdk = work / "sdk" / zip.stem();
-    for (const char* file : {"include/oglw/win32.h", "include/oglw/shell/shell.h", "include/oglw/version.h",
-                             "lib/liboglw_framework.a", "lib/liboglw_entry.a", "lib/cmake/oglw/oglwConfig.cmake",
-                             "lib/pkgconfig/oglw.pc"})
+    for (const char* file :
+         {"include/oglw/win32.h", "include/oglw/shell/shell.h", "include/oglw/version.h", "lib/liboglw_framework.a",
+          "lib/liboglw_entry.a", "lib/cmake/oglw/oglwConfig.cmake", "lib/pkgconfig/oglw.pc"})
         EXPECT_TRUE(fs::exists(sdk / file)) << file << " is not in " << zip;
     EXPECT_FALSE(fs::exists(sdk / "include/oglw/headless")) << "the Windows SDK has no headless desktop";
 
@@ -77,13 +79,14 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
     RUN_OR_FAIL({}, {"cmake", "--build", cmakeBuild.string(), "-j", "4"});
     // With pkg-config: the cross compiler, the SDK's module, and the C++
     // runtime linked in, so the program needs only system DLLs.
-    const CommandResult flags = RunWith({"PKG_CONFIG_PATH=" + (sdk / "lib/pkgconfig").string(), "PKG_CONFIG_LIBDIR=/nonexistent"},
-                                        {"pkg-config", "--cflags", "--libs", "oglw"});
+    const CommandResult flags =
+        RunWith({"PKG_CONFIG_PATH=" + (sdk / "lib/pkgconfig").string(), "PKG_CONFIG_LIBDIR=/nonexistent"},
+                {"pkg-config", "--cflags", "--libs", "oglw"});
     ASSERT_EQ(flags.status, 0) << flags.out;
     const fs::path pcGame = work / "pkg-config-game.exe";
     RUN_OR_FAIL({}, {"sh", "-c",
-                     std::string(target.triplet) + "-g++-win32 -std=c++20 -static -mwindows -o " + pcGame.string() + " " +
-                         source + "/tests/package/consumer/game.cpp " + flags.out});
+                     std::string(target.triplet) + "-g++-win32 -std=c++20 -static -mwindows -o " + pcGame.string() +
+                         " " + source + "/tests/package/consumer/game.cpp " + flags.out});
 
     // The game runs from the folder of its picture.
     fs::copy_file(source + "/tests/package/consumer/picture.bmp", work / "picture.bmp");
@@ -127,8 +130,8 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, WindowsPackage,
-                         ::testing::Values(Target{"windows-x86", "i686-w64-mingw32", "mingw-i686.cmake"},
-                                           Target{"windows-x64", "x86_64-w64-mingw32", "mingw-x86_64.cmake"}),
-                         [](const auto& info) { return std::string(info.param.preset == std::string("windows-x86") ? "x86" : "x64"); });
+                         ::testing::Values(Target{"x86", "windows-x86", "i686-w64-mingw32", "mingw-i686.cmake"},
+                                           Target{"x64", "windows-x64", "x86_64-w64-mingw32", "mingw-x86_64.cmake"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

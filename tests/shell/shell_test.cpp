@@ -634,13 +634,66 @@ TEST_F(Shell, AFailedClassRegistrationShowsItsBoxAtOnce) {
     EXPECT_EQ(Count(log, "MessageBoxA"), 1);
 }
 
-TEST_F(Shell, FullScreenWithoutAnEightHundredBySixHundredModeFailsAndKeepsTheWindow) {
+// A display without the mode keeps its own and shows the picture scaled to
+// it, bars beside it where the shapes differ; the program chooses the same
+// on a display that has the mode.
+TEST_F(Shell, FullScreenWithoutTheModeOrAskedScaledKeepsTheDesktopsModeAndScalesThePicture) {
+    struct Case {
+        const char* name;
+        std::vector<oglw::plat::DisplayMode> modes;
+        bool programAsksScaled;
+    } cases[] = {
+        {"no 800 x 600 mode", {{1280, 720, 32, 60}}, false},
+        {"asked by the program", {{1280, 720, 32, 60}, {800, 600, 32, 60}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        hl::SetDesktopSize(1280, 720);
+        hl::SetDisplayModes(c.modes);
+        if (c.programAsksScaled) SetProgramSettingsHook([](ProgramSettingsRecord* s) { s->scaledFullScreen = 1; });
+        hl::NativeView view;
+        oglw::plat::DisplayMode shown{};
+        uint32_t bar = 1, picture = 1;
+        app.onFrame = [&](int frame) {
+            if (frame == 1) glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+            if (frame != 3) return;
+            view = hl::NativeWindowState(FrameworkState.window);
+            shown = hl::DisplayedMode();
+            // What the window shows: the frame before this one, scaled.
+            auto bind = GetEntryPoint<void(APIENTRY*)(GLenum, GLuint)>("glBindFramebuffer");
+            GLint drawing = 0;
+            glGetIntegerv(0x8CA6, &drawing);  // GL_FRAMEBUFFER_BINDING: the program's frame
+            bind(0x8CA8, 0);                  // GL_READ_FRAMEBUFFER
+            glReadBuffer(GL_FRONT);
+            glReadPixels(60, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &bar);
+            glReadPixels(640, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &picture);
+            bind(0x8D40, (GLuint)drawing);  // GL_FRAMEBUFFER
+        };
+        std::vector<std::string> log = Run(kFullScreenDefaults);
+        EXPECT_EQ(FrameworkState.errorText, nullptr);
+        EXPECT_EQ(exitCode, 0);
+        ASSERT_EQ(app.updates, 3);
+        EXPECT_EQ(FrameworkState.scaledFullScreen, 1);
+        EXPECT_EQ(shown.width, 1280u);
+        EXPECT_EQ(Count(log, "MessageBoxA"), 0);
+        EXPECT_TRUE(view.topmost);
+        EXPECT_EQ(view.client.right - view.client.left, 1280);
+        EXPECT_EQ(view.client.bottom - view.client.top, 720);
+        // 960 x 720 in the middle: bars of 160 pixels left and right.
+        EXPECT_EQ(bar & 0xFFFFFFu, 0u);
+        EXPECT_EQ(picture & 0xFFFFFFu, 0x0000FFu);
+    }
+}
+
+// Neither the mode nor a frame to scale: the resolution error, the window kept.
+TEST_F(Shell, FullScreenWithNeitherTheModeNorFramebuffersEndsInTheResolutionBox) {
     hl::SetDisplayModes({{1024, 768, 32, 60}});
-    std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK}, Counts{.gdiObjects = 1, .windows = 1});
+    hl::FailCallsFrom("wglGetProcAddress", 1);
+    std::vector<std::string> log = Run(kFullScreenDefaults, {IDOK}, Counts{.gdiObjects = 1, .windows = 1, .renderingContexts = 1});
     EXPECT_STREQ(FrameworkState.errorText, "Can't change screen resolution");
+    EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(app.inits, 0);
-    int destroyed = Find(log, "DestroyWindow", Find(log, kMainWindow));
-    EXPECT_TRUE(destroyed == -1 || destroyed > Find(log, "MessageBoxA", Find(log, kMainWindow)));
     EXPECT_EQ(hl::DisplayedMode().width, 1024u);
     EXPECT_EQ(hl::ShownBoxes().back().text, "Can't change screen resolution");
 }

@@ -94,6 +94,36 @@ TEST(PaddleballOnWayland, FullScreenScalesTheFieldToTheOutputAndLeavesItsModeAlo
     EXPECT_EQ(run.sway.OutputMode(), "1024x768");
 }
 
+// Scaled full screen asked for on the command line: the framework scales the
+// picture itself, as on X11 and Windows, between black bars on a wide output.
+TEST(PaddleballOnWayland, ScaledFullScreenLetterboxesThePictureOnAWideOutput) {
+    Sway::Options options;
+    options.width = 1280;
+    options.height = 720;
+    Sway sway(options);
+    ASSERT_TRUE(sway.ok()) << sway.error();
+    Program app(DemoPath(), {"--fullscreen=scaled"}, sway, DemoDir());
+    std::optional<View> view =
+        sway.WaitForView(app.pid(), [](const View& v) { return v.focused && v.fullscreen && v.width >= 800; });
+    ASSERT_TRUE(view) << app.Diagnostics();
+    EXPECT_EQ(view->width, 1280);
+    EXPECT_EQ(view->height, 720);
+    auto black = [](uint32_t p) { return Red(p) < 8 && Green(p) < 8 && Blue(p) < 8; };
+    std::optional<Screenshot> shot;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            shot = sway.TakeScreenshot();
+            return shot && IsBackground(shot->At(640, 20)) && IsBackground(shot->At(165, 360)) &&
+                   IsBackground(shot->At(1115, 360)) && PaddleLeft(*shot, 160, 672, 960) >= 0;
+        },
+        15s))
+        << app.Diagnostics();
+    for (int y : {5, 360, 715}) EXPECT_TRUE(black(shot->At(150, y)) && black(shot->At(1130, y))) << y;
+    EXPECT_EQ(sway.OutputMode(), "1280x720");
+    std::unique_ptr<Process> escape = sway.HoldKey("Escape");
+    EXPECT_EQ(app.Wait(10s), std::optional<int>(0)) << app.Diagnostics();
+}
+
 TEST(PaddleballOnWayland, WindowedTheClientAreaIsEightHundredBySixHundred) {
     DemoRun run;
     ASSERT_TRUE(run.Start(DemoDir())) << run.Diagnostics();

@@ -51,7 +51,8 @@ const std::vector<Scenario>& Scenarios() {
         {"Tab round the dialog, then windowed", "1024x768x24", true, OptionsDialogKeyNames(0, false, true), true,
          kGame},
         {"Windowed with x4", "1024x768x24", true, OptionsDialogKeyNames(4, false, true), false, kGame},
-        {"Enter on a 1024 x 768 screen", "1024x768x24", true, OptionsDialogKeyNames(0, true, true), false, kBox},
+        // No 800 x 600 mode there: full screen keeps the desktop's, the picture scaled.
+        {"Enter on a 1024 x 768 screen", "1024x768x24", true, OptionsDialogKeyNames(0, true, true), false, kGame},
         {"Tab, Enter", "1024x768x24", true, {"Tab", "Return"}, false, kEnded},
         {"Escape", "1024x768x24", true, {"Escape"}, false, kEnded},
         {"Windowed without Ball1.bmp", "1024x768x24", false, OptionsDialogKeyNames(0, false, true), false, kBox},
@@ -428,8 +429,6 @@ struct KnownDifference {
 const char kBoxLayout[] =
     "a message box's layout is not documented and differs between Windows versions; ours keeps its own";
 const KnownDifference kKnownOnWine[] = {
-    {nullptr, "message box", "252 x 91 at (386, 348)", "219 x 80 at (402, 353)",
-     kBoxLayout},  // Can't change screen resolution
     {nullptr, "message box", "199 x 91 at (412, 348)", "169 x 80 at (427, 353)",
      kBoxLayout},  // Can't load texture file
     {nullptr, "field colour", "(51, 64, 76)", "(51, 64, 77)",
@@ -439,27 +438,25 @@ const KnownDifference kKnownOnWine[] = {
 
 // Where ours on X11 puts a window as Windows does (the program's position,
 // or centred with its frame for DS_CENTER), sway centres the client area
-// alone on the output; and there the full-screen mode is emulated.
+// alone on the output.
 const char kPlaced[] =
     "the compositor places windows: sway centres a fixed-size window's client area on the output, its title "
     "bar aside, whatever position the program gave";
-const char kEmulated[] =
-    "full screen is emulated: the mode change succeeds on any output, no \"Can't change screen resolution\", "
-    "and the compositor scales the 800 x 600 frame to the output";
-const char kFullScreen1024[] = "Enter on a 1024 x 768 screen";
+// Wayland offers 800 x 600 as an emulated mode, so the full-screen game
+// there takes the mode and the compositor scales its frame; ours and Wine,
+// without the mode, scale it themselves. The same picture: only the filter
+// at the paddle's edges differs.
+const char kScaledByTheCompositor[] =
+    "the output's 800 x 600 mode is emulated: the compositor scales the frame, where ours scales it itself; "
+    "their filters blend the paddle's edge pixels differently";
 const KnownDifference kKnownOnWayland[] = {
     {nullptr, "dialog", "200 x 102 at (412, 342)", "200 x 102 at (412, 333)", kPlaced},
     {nullptr, "dialog", "200 x 102 at (300, 258)", "200 x 102 at (300, 249)", kPlaced},
     {nullptr, "game window", "800 x 600 at (115, 106)", "800 x 600 at (112, 84)", kPlaced},  // windowed
     {nullptr, "message box", "199 x 91 at (412, 348)", "199 x 91 at (412, 338)", kPlaced},   // Can't load texture file
-    {kFullScreen1024, "message box", "252 x 91 at (386, 348)", "-", kEmulated},  // Can't change screen resolution
-    {kFullScreen1024, "outcome", kBox, kGame, kEmulated},
-    {kFullScreen1024, "exit code", "1", "0", kEmulated},
-    {kFullScreen1024, "game window", "-", "1024 x 768 at (0, 0)", kEmulated},
-    {kFullScreen1024, "field colour", "-", "(51, 64, 76)", kEmulated},
     // Read at the field's points of the frame scaled by 1.28.
-    {kFullScreen1024, "paddle", "-", "left edge 0, 2420 pixels", kEmulated},
-    {kFullScreen1024, "ball drawn", "-", "yes", kEmulated},
+    {"Enter on a 1024 x 768 screen", "paddle", "left edge 0, 2322 pixels", "left edge 0, 2420 pixels",
+     kScaledByTheCompositor},
 };
 
 template <size_t N>

@@ -3,7 +3,10 @@
 // installed fixture, and the version it was built against.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include <oglw/headless/dialog_script.h>
 #include <oglw/headless/game_test.h>
@@ -42,6 +45,23 @@ TEST_F(GameFrames, EachFrameClearsToTheGamesColourAndTheThirdPostsTheQuit) {
     Frame();
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+}
+
+// Without the game's picture its DemoInit fails: the fixture's harness says
+// why, and its release gives back all it made.
+TEST(GameFramesHarness, AFailedDemoInitSaysWhyAndIsReleased) {
+    namespace fs = std::filesystem;
+    char empty[] = "/tmp/oglw-consumer-no-picture-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    const fs::path previous = fs::current_path();
+    fs::current_path(empty);
+    hl::GameFrames frames;
+    EXPECT_EQ(frames.Start([] { framesDrawn = 0; }), 0);
+    EXPECT_NE(frames.Failure().find("Can't load texture file"), std::string::npos) << frames.Failure();
+    EXPECT_EQ(frames.Stop(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(hl::LiveObjects(), hl::ObjectCounts{});
+    fs::current_path(previous);
+    fs::remove(empty);
 }
 
 TEST(Game, IsBuiltAgainstTheVersionItsPackageNames) {
