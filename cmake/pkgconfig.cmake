@@ -66,7 +66,7 @@ foreach(module ${oglw_pc_modules})
     set(OGLW_PC_DESCRIPTION
         "${PROJECT_DESCRIPTION}: an application's tests, without the process entry, with the headless desktop's script API")
     set(OGLW_PC_ENTRY oglw_test_entry)
-    set(OGLW_PC_FRAMEWORK_LIBS "-loglw_game_frames -loglw_framework")
+    set(OGLW_PC_FRAMEWORK_LIBS "-loglw_game_frames -loglw_replay_test -loglw_framework")
   endif()
   if(NOT WIN32)
     string(APPEND OGLW_PC_FRAMEWORK_LIBS " -loglw_platform")

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <oglw/record/doors.h>
+
 namespace {
 
 // Reads up to `wanted` bytes at the file's position; the count read goes to
@@ -17,11 +19,15 @@ bool ReadUpTo(HANDLE file, BYTE* into, DWORD wanted, DWORD* count) {
 BYTE* LoadFileWithHead(const char* path, uint32_t* bytesRead, uint32_t headBytes, FileHeadCheck accept,
                        void* context) {
     HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    if (file == INVALID_HANDLE_VALUE) {
+        DoorFileRead(path, nullptr, 0);
+        return nullptr;
+    }
 
     DWORD size = GetFileSize(file, nullptr);
     if (size == INVALID_FILE_SIZE) {
         CloseHandle(file);
+        DoorFileRead(path, nullptr, 0);
         return nullptr;
     }
     // The head first, into a small block of its own: a file it rules out
@@ -33,6 +39,7 @@ BYTE* LoadFileWithHead(const char* path, uint32_t* bytesRead, uint32_t headBytes
         const bool read = wanted <= sizeof head && (wanted == 0 || ReadUpTo(file, head, wanted, &headCount));
         if (!read || !accept(head, headCount, size, context)) {
             CloseHandle(file);
+            DoorFileRead(path, nullptr, 0);
             return nullptr;
         }
     }
@@ -40,6 +47,7 @@ BYTE* LoadFileWithHead(const char* path, uint32_t* bytesRead, uint32_t headBytes
     auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_ZEROINIT, SIZE_T{size} + 1));
     if (!block) {
         CloseHandle(file);
+        DoorFileRead(path, nullptr, 0);
         return nullptr;
     }
     std::memcpy(block, head, headCount);
@@ -50,6 +58,7 @@ BYTE* LoadFileWithHead(const char* path, uint32_t* bytesRead, uint32_t headBytes
     }
     if (bytesRead) *bytesRead = headCount + count;
     CloseHandle(file);
+    DoorFileRead(path, block, headCount + count);
     return block;
 }
 

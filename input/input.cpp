@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <oglw/input/input.h>
+#include <oglw/record/doors.h>
 #include <oglw/shell/shell.h>
 
 MouseState mouseState;
@@ -100,7 +101,8 @@ void CloseInputDevices() {
 
 int32_t ReadKeyboard() {
     if (KeyboardOpen() == 0) return 0;
-    if (ReadDeviceState(InputState.keyboardDevice, kKeyCount, InputState.keyState) == 1) return 1;
+    if (DoorReadDevice(kKeyboardRead, InputState.keyboardDevice, kKeyCount, InputState.keyState, ReadDeviceState) == 1)
+        return 1;
     ClearKeyState();
     return 0;
 }
@@ -108,7 +110,7 @@ int32_t ReadKeyboard() {
 int32_t ReadMouse() {
     if (InputState.mouseDevice == nullptr) return 0;
     DIMOUSESTATE state = {};
-    if (ReadDeviceState(InputState.mouseDevice, sizeof state, &state) == 0) {
+    if (DoorReadDevice(kMouseRead, InputState.mouseDevice, sizeof state, &state, ReadDeviceState) == 0) {
         ClearMouseState();
         return 0;
     }

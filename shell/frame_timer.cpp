@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <oglw/record/doors.h>
 #include <oglw/shell/shell.h>
 
 // The single-precision 0.001, used both ways round.
@@ -22,16 +23,16 @@ float TicksToSeconds(int64_t ticks, int64_t perMillisecond) {
 
 void StartFrameTimer() {
     LARGE_INTEGER frequency = {};
-    QueryPerformanceFrequency(&frequency);
+    DoorQueryPerformanceFrequency(&frequency);
     ticksPerMillisecond = TicksPerMillisecond(frequency.QuadPart);
     LARGE_INTEGER now = {};
-    QueryPerformanceCounter(&now);
+    DoorQueryPerformanceCounter(&now);
     FrameworkState.lastCounter = now.QuadPart;
 }
 
 float GetFrameDelta() {
     LARGE_INTEGER now = {};
-    QueryPerformanceCounter(&now);
+    DoorQueryPerformanceCounter(&now);
     float seconds = TicksToSeconds(now.QuadPart - FrameworkState.lastCounter, ticksPerMillisecond);
     FrameworkState.lastCounter = now.QuadPart;
     return seconds;

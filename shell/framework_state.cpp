@@ -3,6 +3,8 @@
 // the application's hooks.
 #include <oglw/shell/shell.h>
 
+#include <oglw/record/doors.h>
+
 FrameworkStateRecord FrameworkState = InitialFrameworkState;
 
 void SetErrorMessage(const char* text) {
@@ -17,5 +19,5 @@ void PostQuit() {
 
 void PumpOneMessage() {
     MSG msg;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    if (DoorPeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DoorDispatchMessageA(&msg);
 }

@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <oglw/input/input.h>
+#include <oglw/record/doors.h>
 #include <oglw/shell/command_line.h>
 #include <oglw/shell/frame_timer.h>
 #include <oglw/shell/gl_setup.h>
@@ -14,6 +15,19 @@
 #include <oglw/shell/window_proc.h>
 
 static const char kClassName[] = "OGLW";
+
+static int32_t ShowTheOptionsDialog() {
+    return ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+}
+
+// The choices as the dialog's Ok would write them.
+static int32_t TakeSettingsChoices() {
+    FrameworkState.fullScreen = ProgramSettings.fullScreen == 1 ? 1 : 0;
+    FrameworkState.vsync = ProgramSettings.vsync == 1 ? 1 : 0;
+    FrameworkState.sampleCount = ProgramSettings.sampleCount;
+    FrameworkState.multisample = ProgramSettings.sampleCount != 0 ? 1 : 0;
+    return DIALOG_OK;
+}
 
 static int32_t ScaledFullScreen() {
     return FrameworkState.fullScreen == 1 && FrameworkState.scaledFullScreen == 1;
@@ -30,7 +44,7 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof(WNDCLASSEXA);
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
-    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.lpfnWndProc = DoorWindowProc(MainWindowProc);
     windowClass.hInstance = FrameworkState.instance;
     windowClass.hbrBackground = FrameworkState.backgroundBrush;
     windowClass.lpszClassName = kClassName;
@@ -42,27 +56,26 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     *registered = 1;
     FrameworkState.scaledFullScreen = ProgramSettings.scaledFullScreen == 1 ? 1 : 0;
 
+    // The choices come from the command line or the settings hook, or else
+    // from the dialog; either way they are the run's first recorded answer.
+    int32_t result;
     if (ProgramSettings.skipDialog == 1) {
-        // The choices as the dialog's Ok would write them.
-        FrameworkState.fullScreen = ProgramSettings.fullScreen == 1 ? 1 : 0;
-        FrameworkState.vsync = ProgramSettings.vsync == 1 ? 1 : 0;
-        FrameworkState.sampleCount = ProgramSettings.sampleCount;
-        FrameworkState.multisample = ProgramSettings.sampleCount != 0 ? 1 : 0;
-        return 1;
+        result = DoorOptionsDialog(TakeSettingsChoices);
+    } else {
+        FrameworkState.dialogFont =
+            CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
+        result = DoorOptionsDialog(ShowTheOptionsDialog);
+        DeleteObject(FrameworkState.dialogFont);
+        FrameworkState.dialogFont = nullptr;
     }
-
-    FrameworkState.dialogFont =
-        CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
-    int32_t result = ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
-    DeleteObject(FrameworkState.dialogFont);
-    FrameworkState.dialogFont = nullptr;
 
     if (result == DIALOG_OK) return 1;
     if (result == DIALOG_CLOSED) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
     }
-    int answer = MessageBoxA(nullptr, "Run in fullscreen ?", ProgramSettings.caption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer =
+        DoorMessageBoxA(nullptr, "Run in fullscreen ?", ProgramSettings.caption, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) {
         UnregisterClassA(kClassName, FrameworkState.instance);
         return 0;
@@ -104,7 +117,7 @@ static int32_t CreateRenderingContext() {
 
     ReleaseDC(window, dc);
     FrameworkState.deviceContext = nullptr;
-    DestroyWindow(window);
+    DoorDestroyWindow(window);
     FrameworkState.window = nullptr;
     SetErrorMessage("Can't create opengl context");
     return 0;
@@ -123,7 +136,7 @@ int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) {
     mode->dmBitsPerPel = (DWORD)bits;
     mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
     mode->dmDisplayFrequency = 60;
-    return ChangeDisplaySettingsA(mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
+    return DoorChangeDisplaySettingsA(mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
 }
 
 // Works out the window geometry, then makes the window and its context:
@@ -138,8 +151,8 @@ static int32_t CreateWindowAndContext() {
 
     pixelFormatDescriptor.cColorBits = (BYTE)(FrameworkState.screenBits & 0xFF);
 
-    uint32_t screenX = (uint32_t)GetSystemMetrics(SM_CXSCREEN);
-    uint32_t screenY = (uint32_t)GetSystemMetrics(SM_CYSCREEN);
+    uint32_t screenX = (uint32_t)DoorGetSystemMetrics(SM_CXSCREEN);
+    uint32_t screenY = (uint32_t)DoorGetSystemMetrics(SM_CYSCREEN);
     uint32_t w = (uint32_t)FrameworkState.screenWidth;
     uint32_t h = (uint32_t)FrameworkState.screenHeight;
     if (w > screenX) w = screenX;
@@ -148,8 +161,8 @@ static int32_t CreateWindowAndContext() {
     if (FrameworkState.fullScreen == 0) {
         if (w < screenX) FrameworkState.windowX = (int32_t)((screenX - w) / 2);
         if (h < screenY) FrameworkState.windowY = (int32_t)((screenY - h) / 2);
-        w += 2 * (uint32_t)GetSystemMetrics(SM_CXDLGFRAME);
-        h += 2 * (uint32_t)GetSystemMetrics(SM_CYDLGFRAME) + (uint32_t)GetSystemMetrics(SM_CYCAPTION);
+        w += 2 * (uint32_t)DoorGetSystemMetrics(SM_CXDLGFRAME);
+        h += 2 * (uint32_t)DoorGetSystemMetrics(SM_CYDLGFRAME) + (uint32_t)DoorGetSystemMetrics(SM_CYCAPTION);
     }
 
     int32_t secondPass = 0;
@@ -157,15 +170,15 @@ static int32_t CreateWindowAndContext() {
     if (FrameworkState.multisample == 0) style |= WS_VISIBLE;
 
     for (;;) {
-        FrameworkState.window =
-            CreateWindowExA(exStyle, kClassName, ProgramSettings.caption, style, FrameworkState.windowX, FrameworkState.windowY,
-                            (int)w, (int)h, nullptr, nullptr, FrameworkState.instance, nullptr);
+        FrameworkState.window = DoorCreateWindowExA(exStyle, kClassName, ProgramSettings.caption, style,
+                                                    FrameworkState.windowX, FrameworkState.windowY, (int)w, (int)h,
+                                                    nullptr, nullptr, FrameworkState.instance, nullptr);
         if (FrameworkState.window == nullptr) {
             SetErrorMessage("Can't create window");
             return 0;
         }
         PumpOneMessage();
-        SetForegroundWindow(FrameworkState.window);
+        DoorSetForegroundWindow(FrameworkState.window);
 
         if (secondPass == 0) {
             ShowCursor(FALSE);
@@ -177,17 +190,17 @@ static int32_t CreateWindowAndContext() {
                                    FrameworkState.screenBits) == 0)
                     FrameworkState.scaledFullScreen = 1;
                 if (FrameworkState.scaledFullScreen == 1)
-                    MoveWindow(FrameworkState.window, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                               GetSystemMetrics(SM_CYSCREEN), TRUE);
+                    DoorMoveWindow(FrameworkState.window, 0, 0, DoorGetSystemMetrics(SM_CXSCREEN),
+                                   DoorGetSystemMetrics(SM_CYSCREEN), TRUE);
                 else
-                    MoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
-                               TRUE);
+                    DoorMoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
+                                   TRUE);
             }
         }
 
         FrameworkState.deviceContext = GetDC(FrameworkState.window);
         if (FrameworkState.deviceContext == nullptr) {
-            DestroyWindow(FrameworkState.window);
+            DoorDestroyWindow(FrameworkState.window);
             FrameworkState.window = nullptr;
             SetErrorMessage("Can't create opengl context");
             return 0;
@@ -198,16 +211,15 @@ static int32_t CreateWindowAndContext() {
         if (ScaledFullScreen()) {
             // The samples go to the offscreen frame: a scaled blit cannot
             // write into a multisampled window, so this window stays.
-            ShowWindow(FrameworkState.window, SW_SHOW);
+            DoorShowWindow(FrameworkState.window, SW_SHOW);
             return 1;
         }
 
         secondPass = 1;
-        FrameworkState.choosePixelFormatARB =
-            GetEntryPoint<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
+        FrameworkState.choosePixelFormatARB = GetEntryPoint<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
         if (FrameworkState.choosePixelFormatARB == nullptr) {
             // No multisampled formats to be had: keep this window, shown now.
-            ShowWindow(FrameworkState.window, SW_SHOW);
+            DoorShowWindow(FrameworkState.window, SW_SHOW);
             return 1;
         }
         wglMakeCurrent(FrameworkState.deviceContext, nullptr);
@@ -215,7 +227,7 @@ static int32_t CreateWindowAndContext() {
         FrameworkState.renderContext = nullptr;
         ReleaseDC(FrameworkState.window, FrameworkState.deviceContext);
         FrameworkState.deviceContext = nullptr;
-        DestroyWindow(FrameworkState.window);
+        DoorDestroyWindow(FrameworkState.window);
         FrameworkState.window = nullptr;
         FrameworkState.useArbPixelFormat = 1;
         style |= WS_VISIBLE;
@@ -230,16 +242,17 @@ static void ShowFrame() {
 static void RunFrameLoop() {
     MSG msg = {};
     while (msg.message != WM_QUIT) {
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageA(&msg);
+        if (DoorPeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DoorDispatchMessageA(&msg);
         } else if (FrameworkState.active == 0) {
-            WaitMessage();
+            DoorWaitMessage();
         } else {
             ReadMouse();
             ReadKeyboard();
             float dt = GetFrameDelta();
             DemoUpdate(dt);
             DemoRender();
+            DoorFrameDrawn();
             ShowFrame();
         }
     }
@@ -248,7 +261,7 @@ static void RunFrameLoop() {
 static void Teardown() {
     DemoRelease();
     EndScaledScreen();
-    ChangeDisplaySettingsA(nullptr, 0);
+    DoorChangeDisplaySettingsA(nullptr, 0);
     if (FrameworkState.window != nullptr) {
         if (FrameworkState.deviceContext != nullptr) {
             wglMakeCurrent(FrameworkState.deviceContext, nullptr);
@@ -259,7 +272,7 @@ static void Teardown() {
         }
         if (FrameworkState.backgroundBrush != nullptr) DeleteObject(FrameworkState.backgroundBrush);
         FrameworkState.backgroundBrush = nullptr;
-        DestroyWindow(FrameworkState.window);
+        DoorDestroyWindow(FrameworkState.window);
         FrameworkState.window = nullptr;
     }
     ShowCursor(TRUE);
@@ -273,11 +286,11 @@ static int32_t FinalReport() {
     PumpOneMessage();
     if (FrameworkState.errorText == nullptr) return 0;
     WriteErrorLine(FrameworkState.errorText);
-    MessageBoxA(nullptr, FrameworkState.errorText, ProgramSettings.caption, MB_ICONERROR);
+    DoorMessageBoxA(nullptr, FrameworkState.errorText, ProgramSettings.caption, MB_ICONERROR);
     return 1;
 }
 
-int32_t RunApplication() {
+static int32_t RunRecordedPart() {
     ResolveProgramSettings();
     FrameworkState.instance = GetModuleHandleA(nullptr);
     FrameworkState.screenWidth = 800;
@@ -288,9 +301,8 @@ int32_t RunApplication() {
     if (!RegisterClassAndAskOptions(&registered)) return registered ? 0 : FinalReport();
     if (!CreateWindowAndContext()) return FinalReport();
 
-    if (ScaledFullScreen() &&
-        !BeginScaledScreen(FrameworkState.screenWidth, FrameworkState.screenHeight,
-                           FrameworkState.multisample == 1 ? FrameworkState.sampleCount : 0)) {
+    if (ScaledFullScreen() && !BeginScaledScreen(FrameworkState.screenWidth, FrameworkState.screenHeight,
+                                                 FrameworkState.multisample == 1 ? FrameworkState.sampleCount : 0)) {
         // Neither the mode nor a frame to scale.
         SetErrorMessage("Can't change screen resolution");
         return FinalReport();
@@ -304,7 +316,7 @@ int32_t RunApplication() {
     if (DemoInit() == 0) {
         PostQuit();
     } else {
-        if (OpenInputDevices(FrameworkState.window) == INPUT_NO_DIRECTINPUT) {
+        if (DoorInputDevices(OpenInputDevices(FrameworkState.window)) == INPUT_NO_DIRECTINPUT) {
             SetErrorMessage("Can't open direct input");
             return FinalReport();
         }
@@ -314,4 +326,10 @@ int32_t RunApplication() {
     }
     Teardown();
     return FinalReport();
+}
+
+int32_t RunApplication() {
+    // Everything between these two is recorded or replayed when asked for.
+    StartRunRecorder();
+    return FinishRunRecorder(RunRecordedPart());
 }

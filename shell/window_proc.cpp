@@ -4,6 +4,7 @@
 #include <oglw/shell/window_proc.h>
 
 #include <oglw/input/input.h>
+#include <oglw/record/doors.h>
 #include <oglw/shell/shell.h>
 
 // Full-screen activation: take the display again (scaled, it never left
@@ -11,8 +12,8 @@
 static void ActivateFullScreen(HWND window) {
     if (FrameworkState.scaledFullScreen == 0)
         SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                 SWP_SHOWWINDOW);
+    DoorSetWindowPos(window, HWND_TOPMOST, 0, 0, DoorGetSystemMetrics(SM_CXSCREEN), DoorGetSystemMetrics(SM_CYSCREEN),
+                     SWP_SHOWWINDOW);
     AcquireInput();
     FrameworkState.active = 1;
 }
@@ -20,9 +21,9 @@ static void ActivateFullScreen(HWND window) {
 // Full-screen deactivation: give the display back to the desktop and get
 // out of the way.
 static void DeactivateFullScreen(HWND window) {
-    if (FrameworkState.scaledFullScreen == 0) ChangeDisplaySettingsA(nullptr, 0);
-    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
-    ShowWindow(window, SW_MINIMIZE);
+    if (FrameworkState.scaledFullScreen == 0) DoorChangeDisplaySettingsA(nullptr, 0);
+    DoorSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
+    DoorShowWindow(window, SW_MINIMIZE);
     UnacquireInput();
     FrameworkState.active = 0;
 }

@@ -88,6 +88,10 @@ const BackendFunctions& Backend() {
     return *s.installed;
 }
 
+const char* BackendName() {
+    return Backend().name;
+}
+
 bool InstallBackend(const BackendFunctions* backend) {
     InstalledBackend& s = Slot();
     if (s.installed && s.installed != backend) return false;

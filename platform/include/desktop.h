@@ -32,4 +32,8 @@ struct ObjectCounts {
     bool operator==(const ObjectCounts&) const = default;
 };
 
+// The name of the backend the program runs on ("x11", "wayland",
+// "headless"), started if it was not.
+const char* BackendName();
+
 }  // namespace oglw::plat

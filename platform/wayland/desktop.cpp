@@ -1,6 +1,10 @@
 // What the desktop looks like to the layer. A Wayland client cannot change
 // the output's mode, and should not: a program's display mode is emulated.
-// The modes offered are the output's own and the usual smaller sizes; while
+// The modes offered are the output's own and the usual smaller sizes, each
+// at the output's refresh rate and, on an output that runs faster, at the
+// 60 Hz that programs of the era ask for: the compositor still shows frames
+// at its own rate, and a program's swaps are then paced to 60 a second
+// (egl.cpp). A rate above the output's cannot be shown and is refused. While
 // one of those is set, the screen the program sees has that size, and a
 // pop-up covering it becomes a full-screen window whose buffer the
 // compositor scales to the output (windows.cpp). The user's desktop is never
@@ -17,6 +21,9 @@ namespace {
 struct Size {
     uint32_t width, height;
 };
+
+// The rate offered beside a faster output's own.
+constexpr uint32_t kPacedHz = 60;
 
 // Sizes programs of the era asked for; those that fit the output are offered.
 constexpr Size kEmulatedSizes[] = {
@@ -37,15 +44,21 @@ DisplayMode NativeMode() {
     return mode;
 }
 
-// The output's own mode first, then the emulated sizes that fit inside it.
+// The output's own mode first, then the emulated sizes that fit inside it;
+// each at the output's rate, then paced to 60 Hz where the output is faster.
 std::vector<DisplayMode> AllModes() {
     const DisplayMode native = NativeMode();
-    std::vector<DisplayMode> modes{native};
+    const bool paced = native.refreshHz > kPacedHz;
+    std::vector<DisplayMode> modes;
+    auto offer = [&](uint32_t width, uint32_t height) {
+        modes.push_back(DisplayMode{width, height, 32, native.refreshHz});
+        if (paced) modes.push_back(DisplayMode{width, height, 32, kPacedHz});
+    };
+    offer(native.width, native.height);
     for (const Size& s : kEmulatedSizes) {
         if (s.width > native.width || s.height > native.height) continue;
         if (s.width == native.width && s.height == native.height) continue;
-        // Any refresh passes: the output keeps its own.
-        modes.push_back(DisplayMode{s.width, s.height, 32, 0});
+        offer(s.width, s.height);
     }
     return modes;
 }
@@ -92,17 +105,23 @@ int DisplayModes(DisplayMode* modes, int capacity) {
 bool SetMode(const DisplayMode& wanted) {
     if (!Connected()) return false;
     const DisplayMode native = NativeMode();
+    const uint32_t hz = wanted.refreshHz != 0 ? wanted.refreshHz : native.refreshHz;
     bool known = false;
     for (const DisplayMode& m : AllModes())
-        if (m.width == wanted.width && m.height == wanted.height) known = true;
+        if (m.width == wanted.width && m.height == wanted.height && m.refreshHz == hz) known = true;
     if (!known) return false;
-    const bool emulate = wanted.width != native.width || wanted.height != native.height;
+    const bool emulate = wanted.width != native.width || wanted.height != native.height || hz != native.refreshHz;
     DisplayMode now;
     CurrentMode(&now);
     S().emulation.active = emulate;
-    S().emulation.mode = emulate ? DisplayMode{wanted.width, wanted.height, 32, native.refreshHz} : DisplayMode{};
+    S().emulation.mode = emulate ? DisplayMode{wanted.width, wanted.height, 32, hz} : DisplayMode{};
     if (now.width != wanted.width || now.height != wanted.height) ScreenChanged();
     return true;
+}
+
+uint32_t PacedRefreshHz() {
+    const Emulation& e = S().emulation;
+    return e.active && e.mode.refreshHz != 0 && e.mode.refreshHz < NativeMode().refreshHz ? e.mode.refreshHz : 0;
 }
 
 void ForgetEmulatedMode() {

@@ -115,6 +115,24 @@ void WaitForFrame(Toplevel* w) {
     DropFrameCallback(w);
 }
 
+// A mode at 60 Hz on a faster output: the frame waits until its period
+// since the last one is over, less half a refresh, so it goes out on the
+// refresh at which the period ends. The refreshes a frame stays up for then
+// alternate where the rates do not divide (144 Hz: two and three), and the
+// program draws 60 frames a second, as its display mode says.
+void HoldForPacedRate(const Toplevel* w) {
+    const uint32_t hz = PacedRefreshHz();
+    const Output* o = PrimaryOutput();
+    if (hz == 0 || !o || o->refreshMilliHz <= 0) return;
+    using namespace std::chrono;
+    const auto period = microseconds(1000000 / hz);
+    const auto halfRefresh = microseconds(500000000LL / o->refreshMilliHz);
+    const auto due = w->lastSwap + period - halfRefresh;
+    const auto left = duration_cast<milliseconds>(due - steady_clock::now()).count();
+    // At most a period: a clock that jumped, or a first frame, waits for nothing.
+    if (left > 0 && left <= 1000 / (long)hz) poll(nullptr, 0, (int)left);
+}
+
 void RequestFrame(Toplevel* w) {
     auto* wrapper = static_cast<wl_surface*>(wl_proxy_create_wrapper(w->surface));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), Conn().frameQueue);
@@ -269,9 +287,11 @@ void SwapBuffers(Toplevel* w) {
     if (w->glAlpha) MakeAlphaOpaque();
     if (w->swapInterval > 0) {
         WaitForFrame(w);
+        HoldForPacedRate(w);
         RequestFrame(w);
     }
     eglSwapBuffers(e.display, w->eglSurface);
+    w->lastSwap = std::chrono::steady_clock::now();
 }
 
 bool SwapControlSupported() {

@@ -277,7 +277,23 @@ void WindowKey(xkb_keycode_t keycode, bool down) {
     if (!vk) return;
     const HWND h = w->handle;
     const bool shift = s.keymap.ShiftDown();
+    if (vk == VK_MENU) s.altToWindow = down;
     WindowEvent([h, vk, down, shift] { InputKey(h, vk, down, shift); });
+}
+
+// Alt as the modifiers have it. A keyboard sends Alt's key and then the
+// modifiers; a virtual keyboard (an on-screen one, wtype) may send the
+// modifiers alone, and the window must still hear Alt go down before the
+// key it qualifies, and up after.
+void FollowAltModifier() {
+    Seat& s = S().seat;
+    Toplevel* w = s.keyboardWindow;
+    const bool alt = s.keymap.AltDown();
+    if (alt == s.altToWindow || !WindowAlive(w) || !w->enabled) return;
+    s.altToWindow = alt;
+    const HWND h = w->handle;
+    const bool shift = s.keymap.ShiftDown();
+    WindowEvent([h, alt, shift] { InputKey(h, VK_MENU, alt, shift); });
 }
 
 // The compositor's keymap, mapped from the descriptor it sent.
@@ -309,6 +325,7 @@ void OnKeyboardLeave(void*, wl_keyboard*, uint32_t serial, wl_surface*) {
     Seat& s = S().seat;
     s.lastSerial = serial;
     s.keyboardWindow = nullptr;
+    s.altToWindow = false;  // the core lets go of Alt with the focus
     // Releases happen where the focus went: ours are released here.
     ReleaseHeldKeys();
 }
@@ -334,6 +351,7 @@ void OnModifiers(void*, wl_keyboard*, uint32_t serial, uint32_t depressed, uint3
                  uint32_t group) {
     S().seat.lastSerial = serial;
     S().seat.keymap.UpdateModifiers(depressed, latched, locked, group);
+    FollowAltModifier();
 }
 
 void OnRepeatInfo(void*, wl_keyboard*, int32_t rate, int32_t delay) {

@@ -82,4 +82,8 @@ bool Keymap::ShiftDown() const {
     return state_ && xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
 }
 
+bool Keymap::AltDown() const {
+    return state_ && xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+}
+
 }  // namespace oglw::plat::wayland

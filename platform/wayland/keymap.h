@@ -24,6 +24,7 @@ public:
     int DirectInputCode(xkb_keycode_t keycode);
     bool Repeats(xkb_keycode_t keycode) const;
     bool ShiftDown() const;
+    bool AltDown() const;
 
 private:
     xkb_keysym_t BaseSym(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_index_t layout) const;

@@ -94,6 +94,7 @@ struct Toplevel {
     bool glAlpha = false;  // the config has alpha, which the compositor would blend with
     int swapInterval = 1;
     wl_callback* frameCallback = nullptr;  // the compositor's go-ahead for the next frame
+    std::chrono::steady_clock::time_point lastSwap{};  // when the last frame went to the compositor
 
     WindowPaint* paint = nullptr;
     WindowFrame* frame = nullptr;
@@ -189,6 +190,7 @@ struct Seat {
     Keymap keymap;
     Toplevel* keyboardWindow = nullptr;
     std::vector<int> heldDik;  // DirectInput codes reported down
+    bool altToWindow = false;  // VK_MENU reported down to the keyboard's window
 
     // Key repeat of window keys, as the compositor's settings give it.
     int repeatRate = 25, repeatDelayMs = 600;
@@ -257,6 +259,9 @@ int DisplayModes(DisplayMode* modes, int capacity);
 bool CurrentMode(DisplayMode* mode);
 bool SetMode(const DisplayMode& mode);
 void ForgetEmulatedMode();
+// The rate the program's mode runs at where the output runs faster (its
+// swaps are paced to it); 0 when the output's own rate is the mode's.
+uint32_t PacedRefreshHz();
 
 // -- windows (windows.cpp) -------------------------------------------------
 Toplevel* CreateWindow(const WindowDesc& desc);

@@ -27,11 +27,18 @@ int Height(const RECT& r) {
 }
 
 // The position and size the window asks of a manager; a fixed size for a
-// window that is not resizable.
+// window that is not resizable. The position is the client area's, where
+// Windows puts it inside the frame around the rectangle the program gave:
+// static gravity has the manager keep the client area there and put its own
+// frame around it, for the first placement and every move after it, so a
+// window sits where it sits without a manager. (The default, north-west,
+// would put the frame's corner at the client area's place and the client
+// area lower by the frame's title bar.)
 void SetSizeHints(Toplevel* w) {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
-    hints->flags = PPosition | USPosition | PSize;
+    hints->flags = PPosition | USPosition | PSize | PWinGravity;
+    hints->win_gravity = StaticGravity;
     hints->x = w->client.left;
     hints->y = w->client.top;
     hints->width = Width(w->client);

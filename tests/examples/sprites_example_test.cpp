@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "example_fixture.h"
 #include "sprites.h"
 #include <oglw/headless/input_script.h>
 #include <oglw/image/image.h>
+#include <oglw/record/recording.h>
+#include <oglw/record/replay_test.h>
 #include <oglw/shell/shell.h>
 
 namespace hl = oglw::headless;
@@ -205,4 +209,40 @@ TEST(SpritesRun, WithoutItsPicturesItEndsInTheErrorBox) {
     EXPECT_STREQ(run.errorText, "Can't load texture file");
     ASSERT_EQ(run.boxes.size(), 2u);
     EXPECT_EQ(run.boxes.back().text, "Can't load texture file");
+}
+
+// A recorded run is a regression test: replayed inside the test it draws
+// every frame as recorded; replayed from a folder whose walker was redrawn,
+// it stops at the picture.
+TEST(SpritesRun, ARecordedRunReplaysFrameForFrame) {
+    namespace fs = std::filesystem;
+    const fs::path folder = oglw::test::ExampleFolder("sprites");
+    const fs::path recording = oglw::test::EmptyFolder("sprites-recording") / "walk.rec";
+    sprites = InitialSpritesExample;
+    RecordRun(recording.c_str(), 1);
+    oglw::test::WholeRun run = oglw::test::RunWholeExample(folder, [&](int frames) {
+        if (frames == 2) hl::PressKey(DIK_RIGHT);
+        if (frames == 40) hl::ReleaseKey(DIK_RIGHT);
+        return frames < 60;
+    });
+    ASSERT_TRUE(run.endedByEscape);
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    sprites = InitialSpritesExample;
+    ReplayOutcome outcome;
+    EXPECT_EQ(ReplayInTest(recording.c_str(), &outcome), 1) << outcome.line;
+    EXPECT_EQ(outcome.differingFrame, -1) << outcome.line;
+    EXPECT_GE(outcome.frames, 60);
+
+    const fs::path redrawn = oglw::test::EmptyFolder("sprites-redrawn");
+    for (const auto& file : fs::directory_iterator(folder))
+        if (file.path().extension() == ".bmp") fs::copy_file(file.path(), redrawn / file.path().filename());
+    std::fstream(redrawn / "walker.bmp", std::ios::in | std::ios::out | std::ios::binary).seekp(-3, std::ios::end).put('\x55');
+    fs::current_path(redrawn);
+    EXPECT_EQ(ReplayInTest(recording.c_str(), &outcome), 0);
+    EXPECT_EQ(outcome.exitCode, REPLAY_DIVERGED);
+    EXPECT_NE(std::string(outcome.line).find("walker.bmp differs from the recorded one"), std::string::npos)
+        << outcome.line;
+    fs::current_path(previous);
 }

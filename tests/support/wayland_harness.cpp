@@ -115,7 +115,9 @@ bool Sway::Start(const Options& options) {
     const std::string config = dir_ + "/config", started = dir_ + "/started", log = dir_ + "/sway.log";
     const std::string xdisplayFile = runtimeDir_ + "/xdisplay";
     std::ofstream out(config);
-    out << "output HEADLESS-1 resolution " << options.width << "x" << options.height << " position 0 0\n";
+    out << "output HEADLESS-1 resolution " << options.width << "x" << options.height;
+    if (options.refreshHz > 0) out << "@" << options.refreshHz << "Hz";
+    out << " position 0 0\n";
     // A seat that only ever has virtual devices gets no configuration of its
     // own, and sway 1.7 then activates no pointer constraint at all; this is
     // its default for every seat made explicit.

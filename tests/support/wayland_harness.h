@@ -48,6 +48,7 @@ class Sway : public Compositor {
 public:
     struct Options {
         int width = 1024, height = 768;  // the output, in pixels
+        int refreshHz = 0;               // the output's refresh; 0 for the compositor's own (60)
         bool xwayland = false;           // with XWayland, on display()
     };
     Sway();  // 1024 x 768, no XWayland

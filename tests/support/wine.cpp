@@ -137,11 +137,11 @@ Wine::~Wine() {
 }
 
 std::unique_ptr<Program> Wine::Start(const std::string& exe, const std::string& directory,
-                                     const std::vector<std::string>& args) const {
+                                     const std::vector<std::string>& args, const Launch& launch) const {
     std::vector<std::string> argv = WithWineEnvironment({"wine", exe});
     argv.insert(argv.end(), args.begin(), args.end());
     return std::make_unique<Program>(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), display_,
-                                     directory);
+                                     directory, launch);
 }
 
 }  // namespace oglw::test

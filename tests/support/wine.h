@@ -44,9 +44,10 @@ public:
 
     // Whether the prefix is ready (made on first use, which takes a while).
     bool ok() const { return ok_; }
-    // `exe` under wine, in `directory`.
+    // `exe` under wine with `args`, in `directory`; the program sees
+    // `launch`'s environment.
     std::unique_ptr<Program> Start(const std::string& exe, const std::string& directory,
-                                   const std::vector<std::string>& args = {}) const;
+                                   const std::vector<std::string>& args = {}, const Launch& launch = {}) const;
 
 private:
     std::string display_;

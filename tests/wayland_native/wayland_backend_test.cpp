@@ -51,6 +51,38 @@ HWND FakeHandle(uintptr_t n) {
     return reinterpret_cast<HWND>(n);
 }
 
+// A window shown with the first GL config and a context current on it, as a
+// program makes one, once the compositor has configured it; nulls where a
+// step failed.
+struct GlWindow {
+    NativeWindow* window = nullptr;
+    NativeContext* context = nullptr;
+};
+GlWindow ShowGlWindow(uintptr_t handle, const char* title, RECT client, DWORD style) {
+    WindowDesc desc;
+    desc.handle = FakeHandle(handle);
+    desc.title = title;
+    desc.client = client;
+    desc.style = style;
+    GlWindow made;
+    made.window = B().create_window(desc);
+    std::vector<GLConfig> configs(B().gl_configs(nullptr, 0));
+    B().gl_configs(configs.data(), (int)configs.size());
+    if (!made.window || configs.empty() || !B().set_window_gl_config(made.window, configs[0])) return made;
+    oglw::test::ClearSeamEvents();
+    B().show_window(made.window, true);
+    const bool exposed = WaitUntil(
+        [&] {
+            B().poll_events();
+            return HasSeamEvent(SeamEvent::Exposed);
+        },
+        10s);
+    if (!exposed) return made;
+    made.context = B().create_context(made.window, configs[0]);
+    if (made.context && !B().make_current(made.window, made.context)) made.context = nullptr;
+    return made;
+}
+
 class WaylandBackend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -185,6 +217,52 @@ TEST_F(WaylandBackend, DisplayModesAreEmulatedOverTheOutputsOwn) {
     }
 }
 
+// On an output faster than 60 Hz every size is offered at the output's rate
+// and at 60 Hz; a rate above the output's is refused. At 60 Hz the swaps of
+// a window that waits for vsync are paced to 60 a second.
+TEST(WaylandBackendModes, AFasterOutputOffersSixtyHertzAndPacesTheSwapsToIt) {
+    oglw::test::Sway::Options options;
+    options.refreshHz = 144;
+    oglw::test::Sway sway(options);
+    ASSERT_TRUE(sway.ok()) << sway.error();
+    oglw::test::ApplyEnvironment(sway.ClientEnvironment());
+    ASSERT_TRUE(B().init());
+    std::vector<DisplayMode> modes(B().display_modes(nullptr, 0));
+    B().display_modes(modes.data(), (int)modes.size());
+    ASSERT_GE(modes.size(), 6u);
+    for (const DisplayMode& m : modes) EXPECT_TRUE(m.refreshHz == 144u || m.refreshHz == 60u) << m.refreshHz;
+    EXPECT_EQ(modes[0].refreshHz, 144u);
+    EXPECT_EQ(modes[1].refreshHz, 60u);
+    struct Case {
+        uint32_t width, height, hz;
+        bool ok;
+    } cases[] = {{800, 600, 75, false}, {800, 600, 240, false}, {800, 600, 144, true}, {640, 480, 0, true},
+                 {1024, 768, 60, true}, {800, 600, 60, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(B().set_mode(DisplayMode{c.width, c.height, 32, c.hz}), c.ok)
+            << c.width << "x" << c.height << " at " << c.hz;
+
+    // 30 swaps waiting for vsync: at 144 Hz they would take 0.2 s; paced to
+    // 60 Hz each waits at least its period less half a refresh.
+    const GlWindow made = ShowGlWindow(1, "oglw wayland paced", RECT{0, 0, 320, 240}, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    NativeWindow* w = made.window;
+    ASSERT_TRUE(w && made.context);
+    ASSERT_TRUE(B().set_swap_interval(w, 1));
+    B().swap_buffers(w);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        B().swap_buffers(w);
+        B().poll_events();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 30 * (std::chrono::microseconds(16667) - std::chrono::microseconds(3500)));
+    B().make_current(nullptr, nullptr);
+    B().destroy_context(made.context);
+    B().destroy_window(w);
+    B().terminate();
+}
+
 // EGL's window configs, with multisampling; a window renders through one
 // and the compositor shows the frame opaque whatever its alpha.
 TEST_F(WaylandBackend, GlConfigsOfferFourSamplesAndAWindowShowsItsFrameOpaque) {
@@ -316,6 +394,15 @@ TEST_F(WaylandBackend, KeysArriveAsVirtualKeysAndAsDirectInputCodes) {
         EXPECT_FALSE(typed[1].flag);
     }
 
+    // Alt from a keyboard that sends the modifier alone (wtype sets it
+    // without its key): the window hears it go down before F4, up after.
+    oglw::test::ClearSeamEvents();
+    sway_->Keys({"alt+F4"});
+    ASSERT_TRUE(PumpUntil([&] { return SeamEventsOf(SeamEvent::Key).size() >= 4; }));
+    std::vector<std::pair<int, bool>> typed;
+    for (const auto& e : SeamEventsOf(SeamEvent::Key)) typed.emplace_back(e.a, e.flag);
+    EXPECT_EQ(typed, (std::vector<std::pair<int, bool>>{{VK_MENU, true}, {VK_F4, true}, {VK_F4, false}, {VK_MENU, false}}));
+
     // A key held when the focus goes is released with it.
     oglw::test::ClearSeamEvents();
     {
@@ -437,28 +524,11 @@ TEST(WaylandBackendOnWeston, AGlWindowWithACaptionGetsTheLayersFrame) {
     ASSERT_TRUE(weston.ok());
     oglw::test::ApplyEnvironment(weston.ClientEnvironment());
     ASSERT_TRUE(B().init());
-    oglw::test::ClearSeamEvents();
-    WindowDesc desc;
-    desc.handle = FakeHandle(9);
-    desc.title = "framed";
-    desc.client = RECT{0, 0, 300, 200};
-    desc.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    NativeWindow* w = B().create_window(desc);
-    ASSERT_NE(w, nullptr);
-    std::vector<GLConfig> configs(B().gl_configs(nullptr, 0));
-    B().gl_configs(configs.data(), (int)configs.size());
-    ASSERT_FALSE(configs.empty());
-    ASSERT_TRUE(B().set_window_gl_config(w, configs[0]));
-    B().show_window(w, true);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            B().poll_events();
-            return std::any_of(SeamEvents().begin(), SeamEvents().end(),
-                               [](const SeamEvent& e) { return e.kind == SeamEvent::Exposed; });
-        },
-        10s));
-    NativeContext* context = B().create_context(w, configs[0]);
-    ASSERT_TRUE(B().make_current(w, context));
+    const GlWindow made = ShowGlWindow(9, "framed", RECT{0, 0, 300, 200},
+                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    NativeWindow* w = made.window;
+    NativeContext* context = made.context;
+    ASSERT_TRUE(w && context);
     auto caption = [](uint32_t p) { return Near(p, 0xBF, 0xCD, 0xDB, 6) || Near(p, 0x00, 0x78, 0xD7, 6); };
     // The caption's widest run, then the frame drawn under it.
     bool framed = WaitUntil(

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,6 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The program a scenario runs: the demo, or the text example, whose bitmap
+// font writes a line with spaces.
+enum class App { Paddleball, Text };
+
 struct Scenario {
     const char* name;
     const char* screen;
@@ -38,11 +43,17 @@ struct Scenario {
     std::vector<std::string> keys;  // typed once the dialog takes the keys
     bool walkFocus;                 // before them, Tab once round the dialog, watching the focus
     const char* outcome;            // what ours on X11 must show: the table's anchor
+    const char* endKey = "Escape";  // how the user ends the game: Escape held, or "alt+F4"
+    bool windowManager = false;     // on X11, under openbox (on Wayland the compositor is one anyway)
+    int refreshHz = 0;              // the Wayland output's refresh; Xvfb's screen has none to choose
+    App app = App::Paddleball;
 };
 
 constexpr const char* kGame = "game, Escape ends it";
+constexpr const char* kGameClosed = "game, Alt+F4 ends it";
 constexpr const char* kBox = "message box, Enter closes it";
 constexpr const char* kEnded = "ended";
+constexpr const char* kAltF4 = "alt+F4";
 
 const std::vector<Scenario>& Scenarios() {
     static const std::vector<Scenario> table = {
@@ -56,6 +67,14 @@ const std::vector<Scenario>& Scenarios() {
         {"Tab, Enter", "1024x768x24", true, {"Tab", "Return"}, false, kEnded},
         {"Escape", "1024x768x24", true, {"Escape"}, false, kEnded},
         {"Windowed without Ball1.bmp", "1024x768x24", false, OptionsDialogKeyNames(0, false, true), false, kBox},
+        {"Alt+F4 at the dialog", "1024x768x24", true, {kAltF4}, false, kEnded},
+        {"Windowed, Alt+F4 in the game", "1024x768x24", true, OptionsDialogKeyNames(0, false, true), false, kGameClosed,
+         kAltF4},
+        {"Windowed under a window manager", "1024x768x24", true, OptionsDialogKeyNames(0, false, true), false, kGame,
+         "Escape", true},
+        {"Enter on an 800 x 600 screen at 144 Hz", "800x600x24", true, OptionsDialogKeyNames(0, true, true), false,
+         kGame, "Escape", false, 144},
+        {"A text line with spaces", "800x600x24", true, {"space"}, false, kGame, "Escape", false, 0, App::Text},
     };
     return table;
 }
@@ -85,6 +104,14 @@ std::string Colour(uint32_t p) {
     return out.str();
 }
 
+// The program a scenario runs: ours, or the Windows build's `build`.
+std::string ProgramOf(const Scenario& s, const WindowsBuild* build) {
+    if (build != nullptr)
+        return s.app == App::Text ? (fs::path(build->demoDir).parent_path() / "examples/text/text.exe").string()
+                                  : build->Exe();
+    return BinaryDir() + (s.app == App::Text ? "/examples/text/text" : "/demo/paddleball");
+}
+
 // A desktop the scenarios are played on, with the program on it: what the
 // table's user types and looks at there.
 class Desktop {
@@ -109,18 +136,21 @@ public:
 // xdotool, looked at with xwd.
 class X11Desktop : public Desktop {
 public:
-    X11Desktop(const char* screen, const WindowsBuild* build, const std::string& folder) : x_(screen) {
+    X11Desktop(const Scenario& s, const WindowsBuild* build, const std::string& folder) : x_(s.screen) {
         if (!x_.ok()) return;
+        if (s.windowManager && !(managed_ = x_.StartWindowManager())) return;
         if (build != nullptr) {
             wine_ = std::make_unique<Wine>(x_.display());
-            if (wine_->ok()) app_ = wine_->Start(build->Exe(), folder);
+            if (wine_->ok()) app_ = wine_->Start(ProgramOf(s, build), folder);
         } else {
-            app_ = std::make_unique<Program>(BinaryDir() + "/demo/paddleball", std::vector<std::string>{}, x_.display(),
-                                             folder);
+            app_ = std::make_unique<Program>(ProgramOf(s, nullptr), std::vector<std::string>{}, x_.display(), folder);
         }
     }
     std::string Problem() const override {
-        return !x_.ok() ? "no X server" : wine_ && !wine_->ok() ? "no Wine prefix" : "";
+        return !x_.ok()               ? "no X server"
+               : !app_ && !managed_   ? "no window manager"
+               : wine_ && !wine_->ok() ? "no Wine prefix"
+                                       : "";
     }
     Program& App() override { return *app_; }
     std::vector<std::pair<std::string, WindowGeometry>> Windows() override {
@@ -137,6 +167,7 @@ public:
 
 private:
     Xvfb x_;
+    bool managed_ = false;
     std::unique_ptr<Wine> wine_;
     std::unique_ptr<Program> app_;
 };
@@ -146,10 +177,8 @@ private:
 // grim and in sway's window tree.
 class WaylandDesktop : public Desktop {
 public:
-    WaylandDesktop(const char* screen, const std::string& folder) : sway_(OptionsFor(screen)) {
-        if (sway_.ok())
-            app_ =
-                std::make_unique<Program>(BinaryDir() + "/demo/paddleball", std::vector<std::string>{}, sway_, folder);
+    WaylandDesktop(const Scenario& s, const std::string& folder) : sway_(OptionsFor(s)) {
+        if (sway_.ok()) app_ = std::make_unique<Program>(ProgramOf(s, nullptr), std::vector<std::string>{}, sway_, folder);
     }
     std::string Problem() const override { return sway_.ok() ? "" : sway_.error(); }
     Program& App() override { return *app_; }
@@ -176,9 +205,10 @@ public:
     void ReleaseEscape() override { escape_.reset(); }
 
 private:
-    static Sway::Options OptionsFor(const char* screen) {
+    static Sway::Options OptionsFor(const Scenario& s) {
         Sway::Options options;
-        std::sscanf(screen, "%dx%d", &options.width, &options.height);
+        std::sscanf(s.screen, "%dx%d", &options.width, &options.height);
+        options.refreshHz = s.refreshHz;
         return options;
     }
     Sway sway_;
@@ -317,6 +347,48 @@ bool LookAtTheGame(Desktop& desktop, const WindowGeometry& g, Seen* seen) {
     return true;
 }
 
+// The text example's line in its bitmap font ("A bitmap font: Courier New,
+// 24 pixels, bold", written at the field's (40, 560)) as words: runs of
+// inked columns with a gap wider than any between two letters of a word
+// (Courier New's letters sit in 14-pixel cells, a space is a whole cell).
+// The faces differ between the sides, the words do not.
+bool LookAtTheText(Desktop& desktop, const WindowGeometry& g, Seen* seen) {
+    std::optional<Screenshot> shot;
+    auto at = [&](int fx, int fy) { return shot->At(g.x + fx * g.width / 800, g.y + fy * g.height / 600); };
+    int words = 0;
+    bool drawn = WaitUntil(
+        [&] {
+            shot = desktop.Shot();
+            if (!shot) return false;
+            const uint32_t background = at(790, 590);
+            auto inked = [&](int fx) {
+                for (int fy = 530; fy < 590; ++fy) {
+                    const uint32_t p = at(fx, fy);
+                    if (std::abs(Red(p) - Red(background)) + std::abs(Green(p) - Green(background)) +
+                            std::abs(Blue(p) - Blue(background)) >
+                        90)
+                        return true;
+                }
+                return false;
+            };
+            words = 0;
+            int gap = 1000;
+            for (int fx = 0; fx < 800; ++fx) {
+                if (!inked(fx)) {
+                    ++gap;
+                    continue;
+                }
+                if (gap > 8) ++words;
+                gap = 0;
+            }
+            return words > 0;
+        },
+        30s);
+    if (!drawn) return false;
+    seen->emplace("bitmap text", std::to_string(words) + (words == 1 ? " word" : " words"));
+    return true;
+}
+
 // Plays `s` on `desktop`, where the program has been started.
 Seen Play(const Scenario& s, Desktop& desktop) {
     if (const std::string problem = desktop.Problem(); !problem.empty()) return {{"outcome", problem}};
@@ -364,9 +436,16 @@ Seen Play(const Scenario& s, Desktop& desktop) {
                     if (desktop.Focus(id)) desktop.Keys({"Return"});
                     return (outcome = kBox), true;
                 }
-                if (IsGameWindow(g) && LookAtTheGame(desktop, g, &seen)) {
+                if (IsGameWindow(g) &&
+                    (s.app == App::Text ? LookAtTheText(desktop, g, &seen) : LookAtTheGame(desktop, g, &seen))) {
                     seen["game window"] = Geometry(g);
                     desktop.Focus(id);
+                    // Alt+F4 is a message to the window; Escape is read from
+                    // the keyboard's state each frame, so it is held.
+                    if (s.endKey == std::string(kAltF4)) {
+                        desktop.Keys({kAltF4});
+                        return (outcome = kGameClosed), true;
+                    }
                     desktop.HoldEscape();
                     return (outcome = kGame), true;
                 }
@@ -384,6 +463,7 @@ Seen Play(const Scenario& s, Desktop& desktop) {
 // The folder a side's program starts in: its demo folder, or a copy of it
 // without the ball's picture.
 std::string FolderFor(const Scenario& s, const std::string& demoDir, const std::string& side) {
+    if (s.app == App::Text) return (fs::path(demoDir).parent_path() / "examples/text").string();
     if (s.withBall) return demoDir;
     fs::path dir = fs::path(BinaryDir()) / "tests/wine" / ("without-ball-" + side);
     fs::create_directories(dir);
@@ -405,11 +485,11 @@ const Seen& PlayedOn(Side side, size_t index, const WindowsBuild* build = nullpt
     const std::string ourDemo = DemoDir();
     Seen seen;
     if (side == kWayland) {
-        WaylandDesktop desktop(s.screen, FolderFor(s, ourDemo, "wayland"));
+        WaylandDesktop desktop(s, FolderFor(s, ourDemo, "wayland"));
         seen = Play(s, desktop);
     } else {
         const std::string name = build != nullptr ? build->preset : "ours";
-        X11Desktop desktop(s.screen, build, FolderFor(s, build != nullptr ? build->demoDir : ourDemo, name));
+        X11Desktop desktop(s, build, FolderFor(s, build != nullptr ? build->demoDir : ourDemo, name));
         seen = Play(s, desktop);
     }
     return played[side][index] = seen;
@@ -431,6 +511,9 @@ const char kBoxLayout[] =
 const KnownDifference kKnownOnWine[] = {
     {nullptr, "message box", "199 x 91 at (412, 348)", "169 x 80 at (427, 353)",
      kBoxLayout},  // Can't load texture file
+    {"A text line with spaces", "bitmap text", "8 words", "1 word",
+     "Wine's wglUseFontBitmapsA makes the space's list without its advance (the raster position moves by -0.4, "
+     "not by the space's cell increment); Windows' advances, as ours does"},
     {nullptr, "field colour", "(51, 64, 76)", "(51, 64, 77)",
      "the 32-bit Mesa under the 32-bit Wine rounds 0.3 x 255 up, the 64-bit one down; the Windows x64 build "
      "shows ours"},
@@ -561,7 +644,7 @@ TEST_F(ScenarioTable, TheFieldColourOfThe64BitBuildIsOurs) {
     OGLW_REQUIRE_WINDOWS_BUILD(x64);
     const Scenario& fullScreen = Scenarios()[0];
     const Seen& ours = PlayedOn(kOursOnX11, 0);
-    X11Desktop desktop(fullScreen.screen, &x64, x64.demoDir);
+    X11Desktop desktop(fullScreen, &x64, x64.demoDir);
     Seen wine = Play(fullScreen, desktop);
     ASSERT_NE(Cell(ours, "field colour"), "-");
     EXPECT_EQ(Cell(wine, "field colour"), Cell(ours, "field colour"));

@@ -161,6 +161,49 @@ TEST_F(X11Backend, ClientAreaIsTheRequestedRectangleAndFollowsMoves) {
     EXPECT_EQ(hints.max_height, 600);
 }
 
+// Under a window manager the client area is where it is without one: the
+// manager draws its frame around it (its title bar above it), for the first
+// placement and for a move.
+TEST(X11BackendUnderAManager, TheClientAreaStaysWhereTheProgramPutItAndTheFrameGoesAround) {
+    oglw::test::Xvfb server("1024x768x24");
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.StartWindowManager()) << "openbox (scripts/lib.sh installs it)";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    ASSERT_TRUE(B().init());
+    WindowDesc desc;
+    desc.handle = FakeHandle(1);
+    desc.title = "oglw x11 managed";
+    desc.client = RECT{100, 50, 420, 290};
+    desc.style = 0x80CA0000;  // pop-up with caption, system menu, minimise box
+    NativeWindow* w = B().create_window(desc);
+    ASSERT_NE(w, nullptr);
+    B().show_window(w, true);
+    const std::string id = oglw::test::WaitForWindow(server.display(), "oglw x11 managed");
+    ASSERT_FALSE(id.empty());
+    // Framed: the manager has told the frame's size (top: its title bar).
+    auto framed = [&] {
+        B().poll_events();
+        oglw::test::CommandResult r =
+            oglw::test::RunCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, server.display());
+        return r.status == 0 && r.out.find(" = ") != std::string::npos && r.out.find(", 0\n") == std::string::npos;
+    };
+    EXPECT_TRUE(oglw::test::WaitUntil(framed, oglw::test::kEventCeiling));
+    auto at = [&](int x, int y) {
+        return oglw::test::WaitUntil(
+            [&] {
+                B().poll_events();
+                auto g = oglw::test::GetWindowGeometry(server.display(), id);
+                return g && g->x == x && g->y == y && g->width == 320 && g->height == 240;
+            },
+            oglw::test::kEventCeiling);
+    };
+    EXPECT_TRUE(at(100, 50));
+    B().set_window_client_rect(w, RECT{200, 150, 520, 390});
+    EXPECT_TRUE(at(200, 150));
+    B().destroy_window(w);
+    B().terminate();
+}
+
 TEST_F(X11Backend, GlConfigsOfferFourSamplesAndAWindowRendersThroughThem) {
     std::vector<GLConfig> configs(B().gl_configs(nullptr, 0));
     ASSERT_FALSE(configs.empty());

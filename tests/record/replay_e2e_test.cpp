@@ -1,0 +1,209 @@
+// Real runs of paddleball recorded where a player plays them (Xvfb driven
+// with xdotool, native Wayland under sway, the 32-bit Windows build under
+// Wine) and replayed on the headless desktop and on X11: every frame's hash
+// equal, and a replay that meets a changed picture, a changed game or a
+// damaged recording stops with one line and its exit code.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+
+#include "support/demo_view.h"
+#include "support/dialog_keys.h"
+#include "support/wayland_harness.h"
+#include "support/wine.h"
+#include "support/x11_harness.h"
+
+using namespace std::chrono_literals;
+using namespace oglw::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDiverged = 3;  // REPLAY_DIVERGED
+constexpr int kUnusable = 4;  // REPLAY_UNUSABLE_FILE
+
+// A folder of its own for each test program's files, removed at the end.
+const fs::path& Scratch() {
+    static const fs::path dir = [] {
+        std::string pattern = BinaryDir() + "/tests/record/replay_XXXXXX";
+        if (!mkdtemp(pattern.data())) return fs::path();
+        std::atexit([] { fs::remove_all(Scratch()); });
+        return fs::path(pattern);
+    }();
+    return dir;
+}
+
+std::string Paddleball() {
+    return DemoDir() + "/paddleball";
+}
+
+// How a replay ended.
+struct Replay {
+    std::optional<int> code;
+    std::string err;
+    int frames = -1, hashesEqual = -1;  // from the whole run's line
+
+    bool Whole() const { return code == 0 && frames > 0 && err.find("the whole run replayed") != std::string::npos; }
+};
+
+Replay Finish(Program& app) {
+    Replay r;
+    r.code = app.Wait(kStartCeiling);
+    r.err = app.Stderr();
+    std::smatch m;
+    if (std::regex_search(r.err, m, std::regex("(\\d+) frames, (\\d+) frame hashes equal"))) {
+        r.frames = std::stoi(m[1]);
+        r.hashesEqual = std::stoi(m[2]);
+    }
+    return r;
+}
+
+// Replays `recording` with `program` in `folder` on the headless desktop (no
+// display in its environment).
+Replay ReplayHeadless(const fs::path& recording, const std::string& program = Paddleball(),
+                      const std::string& folder = DemoDir()) {
+    Program app(
+        program, {}, "", folder,
+        Launch{.environment = {"DISPLAY", "WAYLAND_DISPLAY", "OGLW_BACKEND", "OGLW_REPLAY=" + recording.string()}});
+    return Finish(app);
+}
+
+// Replays `recording` on a fresh X server of `screen`, its window shown.
+Replay ReplayOnX11(const fs::path& recording, const std::string& screen = "800x600x24") {
+    Xvfb x(screen);
+    if (!x.ok()) return {};
+    Program app(Paddleball(), {}, x.display(), DemoDir(), Launch{.environment = {"OGLW_REPLAY=" + recording.string()}});
+    return Finish(app);
+}
+
+// The paddle moved both ways by the mouse, the ball bouncing meanwhile.
+template <typename Move, typename Paddle>
+std::string PlayWithTheMouse(Move move, Paddle paddle) {
+    PaddlePosition game{100};
+    if (!StartPaddleAt(game.position, move, paddle)) return "the paddle never followed the mouse";
+    return FollowSteps(game, {200, -150, 300, -250, 120, 90}, move, paddle);
+}
+
+// A player's run of paddleball on Xvfb, recorded with a hash of every frame:
+// the dialog answered with its keys (full screen), the mouse moved, Escape.
+const fs::path& RecordedOnX11() {
+    static const fs::path path = [] {
+        const fs::path file = Scratch() / "x11.rec";
+        Xvfb x("800x600x24");
+        Program app(Paddleball(), {}, x.display(), DemoDir(),
+                    Launch{.environment = {"OGLW_RECORD=" + file.string(), "OGLW_RECORD_HASH_EVERY=1"}});
+        const std::string dialog = WaitForWindow(x.display(), kCaption);
+        if (dialog.empty() || !FocusForTyping(x.display(), dialog)) return fs::path();
+        SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));
+        auto move = [&](int dx) {
+            MoveMouseRelative(x.display(), dx, 0);
+            return true;
+        };
+        auto paddle = [&] {
+            std::optional<Screenshot> shot = TakeScreenshot(x.display());
+            return shot ? PaddleLeft(*shot, 0, 560, 800) : -1;
+        };
+        const std::string played = PlayWithTheMouse(move, paddle);
+        KeyDown(x.display(), "Escape");
+        const std::optional<int> code = app.Wait(kEventCeiling);
+        KeyUp(x.display(), "Escape");
+        if (!played.empty() || code != 0) {
+            ADD_FAILURE() << "the recorded run: " << played << " " << app.Diagnostics();
+            return fs::path();
+        }
+        return file;
+    }();
+    return path;
+}
+
+std::vector<char> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+TEST(RecordAndReplay, ARunOnX11ReplaysHeadlessAndOnX11WithEveryFrameEqual) {
+    const fs::path recording = RecordedOnX11();
+    ASSERT_FALSE(recording.empty());
+    for (const Replay& r : {ReplayHeadless(recording), ReplayOnX11(recording), ReplayOnX11(recording, "1024x768x24")}) {
+        EXPECT_TRUE(r.Whole()) << r.err;
+        EXPECT_EQ(r.hashesEqual, r.frames) << r.err;  // every frame was hashed, and every hash equal
+        EXPECT_GT(r.frames, 100) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(RecordAndReplay, AChangedPictureStopsTheReplayAtTheFile) {
+    const fs::path recording = RecordedOnX11();
+    ASSERT_FALSE(recording.empty());
+    const fs::path folder = Scratch() / "changed_picture";
+    fs::create_directories(folder);
+    for (const char* name : {"Ball1.bmp", "paddle_small.bmp"})
+        fs::copy_file(fs::path(DemoDir()) / name, folder / name, fs::copy_options::overwrite_existing);
+    std::vector<char> ball = ReadAll(folder / "Ball1.bmp");
+    ball[ball.size() - 7] ^= 0x40;  // one pixel a shade off
+    WriteAll(folder / "Ball1.bmp", ball);
+
+    const Replay r = ReplayHeadless(recording, Paddleball(), folder.string());
+    EXPECT_EQ(r.code, kDiverged) << r.err;
+    EXPECT_NE(r.err.find("Ball1.bmp differs from the recorded one"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("in frame 0"), std::string::npos) << r.err;  // before any frame drew the ball
+
+    fs::remove(folder / "Ball1.bmp");
+    const Replay missing = ReplayHeadless(recording, Paddleball(), folder.string());
+    EXPECT_EQ(missing.code, kDiverged) << missing.err;
+    EXPECT_NE(missing.err.find("Ball1.bmp cannot be read"), std::string::npos) << missing.err;
+}
+
+TEST(RecordAndReplay, AGameWithAChangedRuleStopsAtTheFirstFrameThatDiffers) {
+    const fs::path recording = RecordedOnX11();
+    ASSERT_FALSE(recording.empty());
+    const Replay r = ReplayHeadless(recording, BinaryDir() + "/tests/record/changed_rule_paddleball");
+    EXPECT_EQ(r.code, kDiverged) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("frame 100 differs from the recording: recorded [0-9a-f]{16}, "
+                                                    "found [0-9a-f]{16}; the last call that matched: #[0-9]+, ")))
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(RecordAndReplay, ADamagedOrForeignRecordingIsRefusedWithOneLine) {
+    const fs::path recording = RecordedOnX11();
+    ASSERT_FALSE(recording.empty());
+    const std::vector<char> bytes = ReadAll(recording);
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        const char* reason;
+    };
+    std::vector<char> flipped = bytes;
+    flipped[flipped.size() / 2] ^= 0x01;
+    const std::vector<Case> cases = {
+        {"half", std::vector<char>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), "truncated at byte"},
+        {"all but its checksum", std::vector<char>(bytes.begin(), bytes.end() - 8), "truncated at byte"},
+        {"one bit flipped", flipped, "corrupted: its checksum does not match"},
+        {"empty", {}, "not a recording of a run"},
+        {"a picture", ReadAll(fs::path(DemoDir()) / "Ball1.bmp"), "not a recording of a run"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = Scratch() / (std::string(c.name) + ".rec");
+        WriteAll(file, c.bytes);
+        const Replay r = ReplayHeadless(file);
+        EXPECT_EQ(r.code, kUnusable) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    }
+    const Replay none = ReplayHeadless(Scratch() / "no such recording.rec");
+    EXPECT_EQ(none.code, kUnusable) << none.err;
+    EXPECT_NE(none.err.find("cannot open it"), std::string::npos) << none.err;
+}
+
+}  // namespace
