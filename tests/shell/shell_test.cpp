@@ -686,6 +686,20 @@ TEST_F(Shell, FullScreenWithoutTheModeOrAskedScaledKeepsTheDesktopsModeAndScales
     }
 }
 
+// Scaled, the samples go to the program's frame: the window it is blitted
+// into cannot be multisampled, so it is made once and never rebuilt.
+TEST_F(Shell, AntiAliasedScaledFullScreenMultisamplesTheFrameInOneWindow) {
+    hl::SetDisplayModes({{1024, 768, 32, 60}});
+    GLint frameSamples = -1;
+    CaptureOnFrame(1, [&] { glGetIntegerv(GL_SAMPLES, &frameSamples); });
+    std::vector<std::string> log = Run(kFullScreenX4);
+    ASSERT_EQ(app.updates, 3);
+    EXPECT_EQ(FrameworkState.scaledFullScreen, 1);
+    EXPECT_EQ(Count(log, kMainWindow), 1);
+    EXPECT_EQ(frameSamples, 4);
+    EXPECT_EQ(FrameworkState.errorText, nullptr);
+}
+
 // Neither the mode nor a frame to scale: the resolution error, the window kept.
 TEST_F(Shell, FullScreenWithNeitherTheModeNorFramebuffersEndsInTheResolutionBox) {
     hl::SetDisplayModes({{1024, 768, 32, 60}});
