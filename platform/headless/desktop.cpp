@@ -22,6 +22,7 @@ void ResetState() {
     s.cursorVisible = true;
     s.sampleCounts = {0, 4};
     s.swapControl = false;
+    s.lastOpenList.clear();
     std::lock_guard lock(s.mutex);
     s.actions.clear();
     s.woken = false;
@@ -129,8 +130,11 @@ void LowerWindow(Toplevel* w) {
 void SetWindowEnabled(Toplevel* w, bool enabled) {
     w->enabled = enabled;
 }
-void PaintWindow(Toplevel* w, const PaintFont&, const PaintItem*, int) {
+void PaintWindow(Toplevel* w, const PaintFont&, const PaintItem* items, int count) {
     ++w->paints;
+    for (int i = 0; i < count; ++i)
+        if (items[i].kind == PaintItem::ComboList)
+            S().lastOpenList.assign(items[i].items, items[i].items + items[i].itemCount);
 }
 void SetCursorVisible(bool visible) {
     S().cursorVisible = visible;

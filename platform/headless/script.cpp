@@ -170,6 +170,10 @@ bool TriggerScreenSaver(WPARAM command) {
     return plat::InputScreenSaverStarting(command);
 }
 
+std::vector<std::string> LastOpenList() {
+    return S().lastOpenList;
+}
+
 NativeView NativeWindowState(HWND window) {
     NativeView v;
     Toplevel* n = Native(window);
