@@ -184,10 +184,10 @@ fs::path RecordOnWayland(std::string* diagnostics) {
     return code == 0 ? file : fs::path();
 }
 
-// The 32-bit Windows build under Wine on Xvfb, recorded as a player plays
+// A Windows build under Wine on Xvfb, recorded as a player plays
 // it: full screen, the mouse, Escape.
 fs::path RecordUnderWine(const WindowsBuild& build, std::string* diagnostics) {
-    const fs::path file = Scratch() / "wine.rec";
+    const fs::path file = Scratch() / (build.preset + ".rec");
     Xvfb x("800x600x24");
     Wine wine(x.display());
     if (!x.ok() || !wine.ok()) return {};
@@ -255,13 +255,27 @@ TEST(RecordAndReplayWine, ARunOfThe32BitWindowsBuildReplaysOnLinux) {
     const fs::path recording = RecordUnderWine(build, &diagnostics);
     ASSERT_FALSE(recording.empty()) << diagnostics;
     // Every call the Windows build learned replays on ours, to the recorded
-    // exit code; Wine's GL draws other pixels than ours, so the frames are
-    // not compared.
+    // exit code. The i386 Mesa under the 32-bit Wine rounds the clear colour
+    // otherwise than ours (docs/recording.md), so the frames are not compared.
     const Replay r = ReplayHeadless(recording, Paddleball(), DemoDir(), {"OGLW_REPLAY_FRAMES=unchecked"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("frames, frame hashes not compared; ending with the recorded exit code 0"), std::string::npos)
         << r.err;
     EXPECT_TRUE(std::regex_search(r.err, std::regex("replayed: [1-9][0-9]{2,} frames"))) << r.err;
+}
+
+// The 64-bit build runs on the same Mesa as ours: its run under Wine
+// replays on Linux frame for frame.
+TEST(RecordAndReplayWine, ARunOfThe64BitWindowsBuildReplaysOnLinuxWithEveryFrameEqual) {
+    const WindowsBuild build = FindWindowsBuild("windows-x64");
+    OGLW_REQUIRE_WINDOWS_BUILD(build);
+    std::string diagnostics;
+    const fs::path recording = RecordUnderWine(build, &diagnostics);
+    ASSERT_FALSE(recording.empty()) << diagnostics;
+    const Replay r = ReplayHeadless(recording);
+    EXPECT_TRUE(r.Whole()) << r.err;
+    EXPECT_EQ(r.hashesEqual, r.frames) << r.err;
+    EXPECT_GT(r.frames, 100) << r.err;
 }
 
 TEST(RecordAndReplay, AChangedPictureStopsTheReplayAtTheFile) {
