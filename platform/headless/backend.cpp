@@ -113,8 +113,11 @@ void FocusWindow(Toplevel*) {}  // the core already made it active; nothing else
 void SetWindowEnabled(Toplevel* w, bool enabled) {
     w->enabled = enabled;
 }
-void PaintWindow(Toplevel* w, const PaintFont&, const PaintItem*, int) {
+void PaintWindow(Toplevel* w, const PaintFont&, const PaintItem* items, int count) {
     ++w->paints;
+    for (int i = 0; i < count; ++i)
+        if (items[i].kind == PaintItem::ComboList)
+            Screen().lastOpenList.assign(items[i].items, items[i].items + items[i].itemCount);
 }
 void SetCursorVisible(bool visible) {
     Screen().cursorVisible = visible;
@@ -265,6 +268,7 @@ void ResetScreen() {
     d.cursorVisible = true;
     d.sampleCounts = {0, 4};
     d.swapControl = false;
+    d.lastOpenList.clear();
     std::lock_guard lock(Actions().mutex);
     Actions().actions.clear();
     Actions().woken = false;

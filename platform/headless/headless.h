@@ -133,5 +133,8 @@ struct NativeView {
 };
 // The desktop's view of `window` now.
 NativeView NativeWindowState(HWND window);
+// The rows of the last drop-down list the desktop was given to draw open,
+// in their order, as the person sees them; empty before any.
+std::vector<std::string> LastOpenList();
 
 }  // namespace oglw::headless

@@ -171,6 +171,10 @@ bool TriggerScreenSaver(WPARAM command) {
     return plat::InputScreenSaverStarting(command);
 }
 
+std::vector<std::string> LastOpenList() {
+    return plat::headless::Screen().lastOpenList;
+}
+
 NativeView NativeWindowState(HWND window) {
     NativeView v;
     Toplevel* n = Native(window);

@@ -47,6 +47,8 @@ struct Desktop {
     std::vector<int> sampleCounts{0, 4};
     bool swapControl = false;
     std::vector<Toplevel*> windows;
+    // The rows of the last drop-down list drawn open, in their order.
+    std::vector<std::string> lastOpenList;
     Toplevel* boundWindow = nullptr;
     Context* boundContext = nullptr;
 };

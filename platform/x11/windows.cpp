@@ -512,6 +512,14 @@ bool HandleWindowEvent(const XEvent& e) {
             break;
         case ButtonPress:
         case ButtonRelease: {
+            // With no manager the backend does what a desktop does with a
+            // click on a window in the background: it comes to the front
+            // and takes the focus (a lowered full-screen window so comes
+            // back, as on Windows).
+            if (e.type == ButtonPress && !w->focused && w->enabled && !WindowManagerRunning()) {
+                XRaiseWindow(Conn().display, w->xwindow);
+                FocusWindow(w);
+            }
             const int button = ButtonIndex(e.xbutton.button);
             if (button >= 0 && w->enabled)
                 InputPointerButton(h, button, e.type == ButtonPress, e.xbutton.x, e.xbutton.y);

@@ -239,6 +239,15 @@ TEST_F(DialogTest, ADialogThatCannotBeMadeGivesZeroWithoutCallingTheProcedure) {
     }
 }
 
+// The anti-aliasing list as the person sees it opened: its five items'
+// texts, in their order.
+TEST_F(DialogTest, TheOpenedAntiAliasingListShowsItsItemsTexts) {
+    // From Ok past Cancel to the list, opened and closed with Alt+Down/Up.
+    QueueDialogKeys({VK_TAB, VK_TAB, AltKey(VK_DOWN), AltKey(VK_UP), VK_ESCAPE});
+    EXPECT_EQ(RunShellDialog(), 1);
+    EXPECT_EQ(LastOpenList(), (std::vector<std::string>{"(None)", "x2", "x4", "x6", "x8"}));
+}
+
 // EndDialog failing on every call: whatever ends the dialog, the box is
 // taken away and the start-up goes on as after a close, with the options
 // as they were; nothing presses Cancel without end.

@@ -140,6 +140,8 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
     }
 }
 
+// With no window manager, the way back is the program's own raising (as a
+// taskbar would ask) or a person's click on what shows of the lowered window.
 TEST(ModeRestore, SwitchingAwayGivesTheDesktopItsModeAndComingBackRetakesIt) {
     if (!XorgDummy::Available()) GTEST_SKIP() << "Xorg's dummy driver is not installed (scripts/test installs it)";
     XorgDummy x;
@@ -153,22 +155,34 @@ TEST(ModeRestore, SwitchingAwayGivesTheDesktopItsModeAndComingBackRetakesIt) {
     ASSERT_EQ(x.CurrentMode(), "800x600");
     window = FindWindow(x.display(), kCaption);
 
-    {
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click on the lowered window" : "raised and focused from outside");
         OtherWindow other(x.display());
         ASSERT_TRUE(other.ok());
         // Deactivated: the desktop's mode, and the window out of the way
         // (with no window manager: under the other window).
         EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "1024x768"; }, kEventCeiling));
         EXPECT_TRUE(WaitUntil([&] { return StackedBelow(x.display(), window, other.id()); }, kEventCeiling));
+        if (click) {
+            // What shows of it: given up, the full-screen window is left
+            // 1 x 1 in the screen's corner (on Windows it would wait in the
+            // taskbar, which a desktop without a manager does not have).
+            std::optional<WindowGeometry> left = GetWindowGeometry(x.display(), window);
+            ASSERT_TRUE(left);
+            MoveMouse(x.display(), left->x, left->y);
+            Click(x.display(), 1);
+        } else {
+            ASSERT_TRUE(BringBackWindow(x.display(), window));
+        }
+        // Active again: full screen, top-most over the whole 800 x 600.
+        EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, kEventCeiling));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), window);
+                return g && g->x == 0 && g->y == 0 && g->width == 800 && g->height == 600;
+            },
+            kEventCeiling));
+        EXPECT_TRUE(WaitUntil([&] { return StackedBelow(x.display(), other.id(), window); }, kEventCeiling));
+        EXPECT_TRUE(app.Running());
     }
-    ASSERT_TRUE(BringBackWindow(x.display(), window));
-    // Active again: full screen, top-most over the whole 800 x 600.
-    EXPECT_TRUE(WaitUntil([&] { return x.CurrentMode() == "800x600"; }, kEventCeiling));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            std::optional<WindowGeometry> g = GetWindowGeometry(x.display(), window);
-            return g && g->x == 0 && g->y == 0 && g->width == 800 && g->height == 600;
-        },
-        kEventCeiling));
-    EXPECT_TRUE(app.Running());
 }

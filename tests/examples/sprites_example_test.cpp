@@ -126,6 +126,22 @@ TEST_F(SpritesFrames, HoldingLeftWalksHimLeftMirroredAndTheFieldStopsHim) {
     EXPECT_GE(shown.size(), 5u);
 }
 
+// Walked right as far as he goes (past the gem and its waves), he stops
+// with his whole frame on the screen: his right edge at the field's.
+TEST_F(SpritesFrames, HoldingRightStopsHimAtTheRightEdgeWhollyOnTheScreen) {
+    hl::PressKey(DIK_RIGHT);
+    for (int i = 0; i < 200; ++i) Frame(kStep);
+    EXPECT_FLOAT_EQ(sprites.x, 200.0f - 32.0f);
+    std::set<int> shown;
+    for (int i = 0; i < 10; ++i) {
+        Frame(kStep);
+        EXPECT_FLOAT_EQ(sprites.x, 200.0f - 32.0f);
+        shown.insert(FrameShown(Screen::Read(), sprites.walker->current));
+    }
+    hl::ReleaseKey(DIK_RIGHT);
+    EXPECT_EQ(shown.count(-1), 0u) << "a frame not wholly on the screen";
+}
+
 TEST_F(SpritesFrames, WalkingIntoTheGemCatchesItAndHeWavesOnce) {
     Frame(kStep);
     const int gemX = sprites.gem.x, gemY = sprites.gem.y;

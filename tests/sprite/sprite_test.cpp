@@ -107,6 +107,37 @@ TEST_F(SpriteGl, InstanceShowsThePicturesTopLeftPixelAtItsPosition) {
     EXPECT_EQ(oglw::test::ScreenPixel(53, 30), picture.At(3, 0) & 0xFFFFFF);
 }
 
+// Where two instances overlap, the one drawn later shows, whichever it is;
+// each shows alone where it does not overlap.
+TEST_F(SpriteGl, WhereTwoOverlapTheOneDrawnLaterIsOnTop) {
+    constexpr uint32_t kFirst = 0xC01020, kSecond = 0x2080E0;
+    const TestPicture first(16, 16, [](int, int) { return kFirst; });
+    const TestPicture second(16, 16, [](int, int) { return kSecond; });
+    Sprite other{};
+    sprite_ = WholePicture(first, 16, kMagenta);
+    other = WholePicture(second, 16, kMagenta);
+    ASSERT_EQ(CreateSprite(&sprite_), 1);
+    ASSERT_EQ(CreateSprite(&other), 1);
+    SpriteInstance a{&sprite_, 10, 10}, b{&other, 18, 18};
+    for (bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst ? "first, then second" : "second, then first");
+        oglw::test::ClearScreen(kBackground);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        BeginOverlay2D(800.0f, 600.0f);
+        DrawSpriteInstance(aFirst ? &a : &b);
+        DrawSpriteInstance(aFirst ? &b : &a);
+        EndOverlay2D();
+        glDisable(GL_BLEND);
+        EXPECT_EQ(oglw::test::ScreenPixel(22, 22), aFirst ? kSecond : kFirst);
+        EXPECT_EQ(oglw::test::ScreenPixel(12, 12), kFirst);
+        EXPECT_EQ(oglw::test::ScreenPixel(30, 30), kSecond);
+    }
+    FreeSprite(&other);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(SpriteGl, KeyedAndAlreadyTransparentPixels) {
     const std::vector<uint32_t> source = {
         0x00FF00FFu,  // magenta with alpha 0

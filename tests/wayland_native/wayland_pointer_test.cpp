@@ -101,6 +101,24 @@ TEST(PointerOnWayland, ThePaddleFollowsEveryRelativeMotionAlsoPastTheWindowsEdge
     }
 }
 
+// A slow mouse: motion that comes in fractions of a count adds up across
+// events, so forty quarter counts move the paddle ten pixels, none dropped.
+TEST(PointerOnWayland, FractionsOfRelativeMotionAddUpAcrossEvents) {
+    Desktop d;
+    ASSERT_TRUE(d.ok()) << d.Why();
+    ASSERT_TRUE(d.Start(DemoDir() + "/paddleball", {}, DemoDir())) << d.Diagnostics();
+    d.sway.Keys(OptionsDialogKeyNames(0, false, true));
+    std::optional<View> g = d.Game(false);
+    ASSERT_TRUE(g) << d.Diagnostics();
+    auto move = [&](int dx) { return d.pointer->Move(dx, 0); };
+    auto paddle = [&] { return PaddleIn(d.sway, *g); };
+    ASSERT_TRUE(d.pointer->MoveTo(g->x + g->width / 2, g->y + g->height / 2));
+    ASSERT_TRUE(StartPaddleAt(100, move, paddle)) << d.Diagnostics();
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(d.pointer->Move(0.25, 0));
+    EXPECT_TRUE(WaitUntil([&] { return paddle() == 110; }, kEventCeiling)) << "the paddle is at " << paddle();
+    EXPECT_EQ(d.HoldEscapeUntilEnd(), std::optional<int>(0)) << d.Diagnostics();
+}
+
 // The options dialog clicked as a user would: a box toggled, the list opened
 // by its field, the row under the pointer highlighted and picked, Ok.
 TEST(PointerOnWayland, TheOptionsDialogTakesClicks) {

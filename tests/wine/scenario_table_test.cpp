@@ -311,8 +311,11 @@ bool IsGameWindow(const WindowGeometry& g) {
 
 // The first frame as far as it stands still: the field's colour, and the
 // paddle, which waits at the left end until the mouse moves. Read in field
-// units: a frame scaled to the screen is sampled at the field's points.
-bool LookAtTheGame(Desktop& desktop, const WindowGeometry& g, Seen* seen) {
+// units: a frame scaled to the screen is sampled at the field's points. A
+// window that goes meanwhile (the game's, before an error box) is given up
+// at once: waiting out the ceiling for it would leave the box that follows
+// too little of the scenario's time.
+bool LookAtTheGame(Desktop& desktop, const std::string& id, const WindowGeometry& g, Seen* seen) {
     std::optional<Screenshot> shot;
     auto at = [&](int fx, int fy) { return shot->At(g.x + fx * g.width / 800, g.y + fy * g.height / 600); };
     auto count = [&](int left, int top, int width, int height, bool (*is)(uint32_t)) {
@@ -326,14 +329,18 @@ bool LookAtTheGame(Desktop& desktop, const WindowGeometry& g, Seen* seen) {
             if (IsPaddle(at(fx, 560))) return fx;
         return -1;
     };
+    bool gone = false;
     bool drawn = WaitUntil(
         [&] {
+            const auto windows = desktop.Windows();
+            gone = std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w.first == id; });
+            if (gone) return true;
             shot = desktop.Shot();
             return shot && IsBackground(at(400, 20)) && paddleLeft() >= 0 && count(0, 540, 130, 40, IsBall) == 0 &&
                    count(0, 0, 800, 540, IsBall) > 50;
         },
         30s);
-    if (!drawn) return false;
+    if (!drawn || gone) return false;
     // The field's colour: the commonest of a row the paddle never reaches.
     std::map<uint32_t, int> counts;
     for (int fx = 0; fx < 800; ++fx) ++counts[at(fx, 300)];
@@ -436,8 +443,8 @@ Seen Play(const Scenario& s, Desktop& desktop) {
                     if (desktop.Focus(id)) desktop.Keys({"Return"});
                     return (outcome = kBox), true;
                 }
-                if (IsGameWindow(g) &&
-                    (s.app == App::Text ? LookAtTheText(desktop, g, &seen) : LookAtTheGame(desktop, g, &seen))) {
+                if (IsGameWindow(g) && (s.app == App::Text ? LookAtTheText(desktop, g, &seen)
+                                                           : LookAtTheGame(desktop, id, g, &seen))) {
                     seen["game window"] = Geometry(g);
                     desktop.Focus(id);
                     // Alt+F4 is a message to the window; Escape is read from
@@ -456,7 +463,10 @@ Seen Play(const Scenario& s, Desktop& desktop) {
     seen["outcome"] = outcome;
     std::optional<int> code = app.Wait(30s);
     desktop.ReleaseEscape();
-    seen["exit code"] = code ? std::to_string(*code) : "none";
+    // No code: a signal ended it, or it still runs; the table tells which.
+    seen["exit code"] = code                   ? std::to_string(*code)
+                        : app.EndingSignal() != 0 ? "signal " + std::to_string(app.EndingSignal())
+                                                  : "none (still running)";
     return seen;
 }
 
