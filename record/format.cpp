@@ -183,11 +183,13 @@ bool ParseFields(Cursor& in, Recording* out, Record* r, std::string* error) {
         case Kind::Metric:
             return in.I32(&r->a) && in.I32(&r->b);
         case Kind::File: {
+            r->first = UINT32_MAX;  // no name yet: Describe names none
             if (!in.U16(&n)) return false;
             if (n == 0 || n > kMaxFileName) return bad("a name of " + std::to_string(n) + " bytes");
             std::string name(n, '\0');
             if (!in.Take(name.data(), n)) return false;
-            if (name.find('\0') != std::string::npos) return bad("a name with a zero byte");
+            for (unsigned char c : name)
+                if (c < 0x20 || c == 0x7F) return bad("a name with a control character");
             if (!in.U8(&r->bytes[0]) || !in.U32(&u) || !in.U64(&r->hash)) return false;
             if (r->bytes[0] > 1) return bad("a found flag that is neither 0 nor 1");
             r->a = u;

@@ -99,6 +99,9 @@ void StartReplay(const std::string& path, bool paced) {
     session.mode = Mode::Replay;
     session.header = session.recording.header;
     session.paced = paced;
+    // A recording made on another GL driver: its calls replay, its pixels
+    // need not be the same.
+    session.framesUnchecked = Env("OGLW_REPLAY_FRAMES") && std::strcmp(Env("OGLW_REPLAY_FRAMES"), "unchecked") == 0;
 #ifndef _WIN32
     // With no display to show it on, the replay runs on the headless desktop.
     if (!Env("OGLW_BACKEND") && !Env("DISPLAY") && !Env("WAYLAND_DISPLAY")) setenv("OGLW_BACKEND", "headless", 1);
@@ -210,7 +213,7 @@ void Session::FrameDrawn() {
     if (mode != Mode::Replay) return;
     const size_t index = next;
     const Record* r = Expect({Kind::Frame, Kind::FrameHash}, "a frame");
-    if (r && r->kind == Kind::FrameHash) {
+    if (r && r->kind == Kind::FrameHash && !framesUnchecked) {
         const uint64_t found = HashFrame(FrameworkState.screenWidth, FrameworkState.screenHeight);
         if (found != r->hash) {
             outcome.differingFrame = frames;
@@ -249,8 +252,10 @@ int32_t Session::Finish(int32_t exitCode) {
         return outcome.exitCode;
     }
     outcome.whole = 1;
-    Stop(recorded, "the whole run replayed: " + std::to_string(frames) + " frames, " + std::to_string(hashesEqual) +
-                       " frame hashes equal; ending with the recorded exit code " + std::to_string(recorded));
+    const std::string hashes =
+        framesUnchecked ? "frame hashes not compared" : std::to_string(hashesEqual) + " frame hashes equal";
+    Stop(recorded, "the whole run replayed: " + std::to_string(frames) + " frames, " + hashes +
+                       "; ending with the recorded exit code " + std::to_string(recorded));
     return recorded;
 }
 

@@ -43,7 +43,8 @@ struct Session {
     HWND window = nullptr;  // where recorded messages are delivered
     int64_t hashesEqual = 0;
     bool paced = false;
-    int64_t frequency = 0;  // the recorded counter's
+    bool framesUnchecked = false;  // OGLW_REPLAY_FRAMES=unchecked: the frame hashes are not compared
+    int64_t frequency = 0;         // the recorded counter's
     bool paceStarted = false;
     int64_t paceFirstCounter = 0;
     LARGE_INTEGER liveStart = {}, liveFrequency = {};

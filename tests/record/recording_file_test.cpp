@@ -204,6 +204,7 @@ TEST_F(RecordingFile, EveryCutShortFileIsRefusedAsTruncated) {
 
 TEST_F(RecordingFile, FilesThatAreNotWholeRecordingsAreRefusedWithTheirReason) {
     const std::vector<uint8_t> good = OneOfEach();
+    static const std::string kBall = "Ball1.bmp";
     const size_t headerEnd = 8 + 2 + 6 + 3 + 4 + 12;
     struct Case {
         const char* what;
@@ -228,6 +229,9 @@ TEST_F(RecordingFile, FilesThatAreNotWholeRecordingsAreRefusedWithTheirReason) {
         {"a flipped bit", [&](auto& b) { b[headerEnd + 3] ^= 0x10; }, false, "checksum"},
         {"a dialog flag of 2", [&](auto& b) { b[headerEnd + 5] = 2; }, true, "neither 0 nor 1"},
         {"bytes after the end", [](auto& b) { b.push_back(0); }, false, "after the run's end"},
+        {"a file name with a line break",
+         [](auto& b) { *(std::search(b.begin(), b.end(), kBall.begin(), kBall.end()) + 5) = '\n'; }, true,
+         "a name with a control character"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;

@@ -65,12 +65,13 @@ Replay Finish(Program& app) {
 }
 
 // Replays `recording` with `program` in `folder` on the headless desktop (no
-// display in its environment).
+// display in its environment); `more` is added to its environment.
 Replay ReplayHeadless(const fs::path& recording, const std::string& program = Paddleball(),
-                      const std::string& folder = DemoDir()) {
-    Program app(
-        program, {}, "", folder,
-        Launch{.environment = {"DISPLAY", "WAYLAND_DISPLAY", "OGLW_BACKEND", "OGLW_REPLAY=" + recording.string()}});
+                      const std::string& folder = DemoDir(), const EnvironmentChanges& more = {}) {
+    EnvironmentChanges environment = {"DISPLAY", "WAYLAND_DISPLAY", "OGLW_BACKEND",
+                                      "OGLW_REPLAY=" + recording.string()};
+    environment.insert(environment.end(), more.begin(), more.end());
+    Program app(program, {}, "", folder, Launch{.environment = environment});
     return Finish(app);
 }
 
@@ -122,6 +123,71 @@ const fs::path& RecordedOnX11() {
     return path;
 }
 
+// paddleball windowed on a headless sway's native Wayland, recorded with a
+// hash of every frame: the dialog's keys, some frames of the bouncing
+// ball, Escape.
+fs::path RecordOnWayland(std::string* diagnostics) {
+    const fs::path file = Scratch() / "wayland.rec";
+    Sway sway;
+    if (!sway.ok()) {
+        *diagnostics = sway.error();
+        return {};
+    }
+    Program app(Paddleball(), {}, sway, DemoDir(),
+                Launch{.environment = {"OGLW_RECORD=" + file.string(), "OGLW_RECORD_HASH_EVERY=1"}});
+    const bool dialog =
+        sway.WaitForView(app.pid(), [](const View& v) { return v.focused && v.width < 300; }).has_value();
+    if (dialog) sway.Keys(OptionsDialogKeyNames(0, false, true));
+    const std::optional<View> game =
+        dialog ? sway.WaitForView(app.pid(), [](const View& v) { return v.focused && v.width >= 800; }) : std::nullopt;
+    const bool drawn = game && WaitUntil(
+                                   [&] {
+                                       std::optional<Screenshot> shot = sway.TakeScreenshot();
+                                       return shot && CountPixels(*shot, game->x, game->y, 800, 540, IsBall) > 50;
+                                   },
+                                   kEventCeiling);
+    std::optional<int> code;
+    if (drawn) {
+        std::unique_ptr<Process> escape = sway.HoldKey("Escape");
+        code = app.Wait(kEventCeiling);
+    }
+    *diagnostics = app.Diagnostics();
+    return code == 0 ? file : fs::path();
+}
+
+// The 32-bit Windows build under Wine on Xvfb, recorded as a player plays
+// it: full screen, the mouse, Escape.
+fs::path RecordUnderWine(const WindowsBuild& build, std::string* diagnostics) {
+    const fs::path file = Scratch() / "wine.rec";
+    Xvfb x("800x600x24");
+    Wine wine(x.display());
+    if (!x.ok() || !wine.ok()) return {};
+    // Wine's own drive for the Unix root, as a Windows program names a file.
+    std::unique_ptr<Program> app =
+        wine.Start(build.Exe(), build.demoDir, {},
+                   Launch{.environment = {"OGLW_RECORD=Z:" + file.string(), "OGLW_RECORD_HASH_EVERY=1"}});
+    const std::string dialog = WaitForWindow(x.display(), kCaption, 2 * kStartCeiling);
+    if (dialog.empty() || !FocusForTyping(x.display(), dialog)) {
+        *diagnostics = app->Diagnostics();
+        return {};
+    }
+    SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));
+    auto move = [&](int dx) {
+        MoveMouseRelative(x.display(), dx, 0);
+        return true;
+    };
+    auto paddle = [&] {
+        std::optional<Screenshot> shot = TakeScreenshot(x.display());
+        return shot ? PaddleLeft(*shot, 0, 560, 800) : -1;
+    };
+    const std::string played = PlayWithTheMouse(move, paddle);
+    KeyDown(x.display(), "Escape");
+    const std::optional<int> code = app->Wait(2 * kEventCeiling);
+    KeyUp(x.display(), "Escape");
+    *diagnostics = played + " " + app->Diagnostics();
+    return played.empty() && code == 0 ? file : fs::path();
+}
+
 std::vector<char> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -140,6 +206,32 @@ TEST(RecordAndReplay, ARunOnX11ReplaysHeadlessAndOnX11WithEveryFrameEqual) {
         EXPECT_GT(r.frames, 100) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+TEST(RecordAndReplay, ARunOnNativeWaylandReplaysOnX11AndHeadless) {
+    std::string diagnostics;
+    const fs::path recording = RecordOnWayland(&diagnostics);
+    ASSERT_FALSE(recording.empty()) << diagnostics;
+    for (const Replay& r : {ReplayOnX11(recording, "1024x768x24"), ReplayHeadless(recording)}) {
+        EXPECT_TRUE(r.Whole()) << r.err;
+        EXPECT_EQ(r.hashesEqual, r.frames) << r.err;
+    }
+}
+
+TEST(RecordAndReplayWine, ARunOfThe32BitWindowsBuildReplaysOnLinux) {
+    const WindowsBuild build = FindWindowsBuild("windows-x86");
+    OGLW_REQUIRE_WINDOWS_BUILD(build);
+    std::string diagnostics;
+    const fs::path recording = RecordUnderWine(build, &diagnostics);
+    ASSERT_FALSE(recording.empty()) << diagnostics;
+    // Every call the Windows build learned replays on ours, to the recorded
+    // exit code; Wine's GL draws other pixels than ours, so the frames are
+    // not compared.
+    const Replay r = ReplayHeadless(recording, Paddleball(), DemoDir(), {"OGLW_REPLAY_FRAMES=unchecked"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("frames, frame hashes not compared; ending with the recorded exit code 0"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("replayed: [1-9][0-9]{2,} frames"))) << r.err;
 }
 
 TEST(RecordAndReplay, AChangedPictureStopsTheReplayAtTheFile) {
