@@ -14,21 +14,21 @@ namespace oglw::plat {
 
 namespace {
 
-struct BackendSlot {
+struct InstalledBackend {
     const BackendFunctions* installed = nullptr;
     bool started = false;
     bool lost = false;
 };
 
-BackendSlot& Slot() {
+InstalledBackend& Slot() {
     // Never destroyed: exit-time teardown may still reach it.
-    static auto& slot = *new BackendSlot;
+    static auto& slot = *new InstalledBackend;
     return slot;
 }
 
 // At exit: the started backend puts back what would outlive the process.
 void TerminateAtExit() {
-    BackendSlot& s = Slot();
+    InstalledBackend& s = Slot();
     if (s.started && !s.lost) {
         if (s.installed->release_at_exit)
             s.installed->release_at_exit();
@@ -68,7 +68,7 @@ const BackendFunctions* ChosenBackend() {
 // window never connects to the display. Without a display there is nothing
 // this layer can do: the program ends with one line saying so, and what
 // would let it start.
-void Start(BackendSlot& s) {
+void Start(InstalledBackend& s) {
     s.started = true;
     if (s.installed->init && !s.installed->init()) {
         Report("the %s display is not available: start the program in a desktop session, set DISPLAY (X11) or "
@@ -82,7 +82,7 @@ void Start(BackendSlot& s) {
 }  // namespace
 
 const BackendFunctions& Backend() {
-    BackendSlot& s = Slot();
+    InstalledBackend& s = Slot();
     if (!s.installed) s.installed = ChosenBackend();
     if (!s.started) Start(s);
     return *s.installed;
@@ -93,14 +93,14 @@ const char* BackendName() {
 }
 
 bool InstallBackend(const BackendFunctions* backend) {
-    BackendSlot& s = Slot();
+    InstalledBackend& s = Slot();
     if (s.installed && s.installed != backend) return false;
     s.installed = backend;
     return true;
 }
 
 bool TryStartBackend() {
-    BackendSlot& s = Slot();
+    InstalledBackend& s = Slot();
     if (!s.installed) s.installed = ChosenBackend();
     if (s.started) return !s.lost;
     if (s.installed->init && !s.installed->init()) return false;

@@ -13,9 +13,8 @@
 namespace oglw::headless {
 namespace {
 
-using plat::headless::Desktop;
 using plat::headless::QueueUserAction;
-using plat::headless::Screen;
+using plat::headless::S;
 using plat::headless::Toplevel;
 namespace testctl = plat::testctl;
 
@@ -45,13 +44,13 @@ void Reset() {
     testctl::ClearFaults();
     testctl::SetCallLogging(false);
     testctl::ClearCallLog();
-    plat::headless::ResetScreen();
+    plat::headless::ResetState();
     ResetDialogScript();
     ResetInput();
 }
 
 void SetDesktopSize(int width, int height) {
-    Desktop& d = Screen();
+    plat::headless::State& d = S();
     d.mode.width = uint32_t(width);
     d.mode.height = uint32_t(height);
     for (const plat::DisplayMode& m : d.modes)
@@ -60,34 +59,34 @@ void SetDesktopSize(int width, int height) {
 }
 
 void SetDisplayModes(const std::vector<plat::DisplayMode>& modes) {
-    Screen().modes = modes;
+    S().modes = modes;
 }
 void SetWorkArea(const RECT& area) {
-    Screen().workArea = area;
+    S().workArea = area;
 }
 
 void SetFrameMetrics(int dlgFrameX, int dlgFrameY, int caption) {
-    Desktop& d = Screen();
+    plat::headless::State& d = S();
     d.dlgFrameX = dlgFrameX;
     d.dlgFrameY = dlgFrameY;
     d.caption = caption;
 }
 
 plat::DisplayMode DisplayedMode() {
-    return Screen().mode;
+    return S().mode;
 }
 bool CursorVisible() {
-    return Screen().cursorVisible;
+    return S().cursorVisible;
 }
 
 void SetGLSampleCounts(const std::vector<int>& counts) {
-    Screen().sampleCounts = counts;
+    S().sampleCounts = counts;
 }
 void SetArbPixelFormatAvailable(bool available) {
     testctl::SetArbPixelFormatOffered(available);
 }
 void SetSwapControlAvailable(bool available) {
-    Screen().swapControl = available;
+    S().swapControl = available;
 }
 
 void FailNthCall(const char* name, int nth) {
@@ -172,7 +171,7 @@ bool TriggerScreenSaver(WPARAM command) {
 }
 
 std::vector<std::string> LastOpenList() {
-    return plat::headless::Screen().lastOpenList;
+    return S().lastOpenList;
 }
 
 NativeView NativeWindowState(HWND window) {
@@ -193,23 +192,3 @@ NativeView NativeWindowState(HWND window) {
 }
 
 }  // namespace oglw::headless
-
-namespace oglw::plat {
-
-// The headless backend with the script's user installed from its start, so a
-// program on it that scripts nothing (OGLW_BACKEND=headless) still sees its
-// boxes closed, as a test's unexpected boxes are.
-const BackendFunctions& HeadlessBackend() {
-    static const BackendFunctions table = [] {
-        BackendFunctions t = headless::Table();
-        t.init = [] {
-            if (!headless::Table().init()) return false;
-            oglw::headless::InstallDialogScript();
-            return true;
-        };
-        return t;
-    }();
-    return table;
-}
-
-}  // namespace oglw::plat

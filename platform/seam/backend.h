@@ -22,6 +22,7 @@
 // ANSI to UTF-8, extension-string words).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -107,38 +108,58 @@ struct PaintFont {
     int weight = 400;
 };
 
+// One slot of the table: the backend's function, or null for an operation
+// it does not support (the core checks before it calls). A slot has no
+// default, so a table that leaves one out does not compile, whatever the
+// compiler: every table names every slot, its null ones too.
+template <class Signature>
+class BackendSlot;
+template <class R, class... Args>
+class BackendSlot<R (*)(Args...)> {
+public:
+    using Function = R (*)(Args...);
+    BackendSlot() = delete;
+    constexpr BackendSlot(Function function) : function_(function) {}
+    constexpr BackendSlot(std::nullptr_t) : function_(nullptr) {}
+    constexpr explicit operator bool() const { return function_ != nullptr; }
+    R operator()(Args... args) const { return function_(static_cast<Args>(args)...); }
+
+private:
+    Function function_;
+};
+
 struct BackendFunctions {
     const char* name;
 
     // -- lifetime -------------------------------------------------------
-    bool (*init)();       // connect to the display system; false if it is not there
-    void (*terminate)();  // disconnect; restores anything the backend changed
+    BackendSlot<bool (*)()> init;       // connect to the display system; false if it is not there
+    BackendSlot<void (*)()> terminate;  // disconnect; restores anything the backend changed
     // The process is ending: put back what would outlive it (display mode,
     // screen saver) and flush; the rest goes with the process. Null: terminate.
-    void (*release_at_exit)();
+    BackendSlot<void (*)()> release_at_exit;
 
     // -- desktop --------------------------------------------------------
-    void (*screen_size)(int* width, int* height);            // size of the current mode
-    void (*work_area)(RECT* area);                           // screen minus panels
-    int (*display_modes)(DisplayMode* modes, int capacity);  // all modes; returns the count
-    bool (*current_mode)(DisplayMode* mode);
-    bool (*set_mode)(const DisplayMode& mode);                            // exact size; refresh as given or unknown
-    void (*frame_metrics)(int* dlgFrameX, int* dlgFrameY, int* caption);  // frame sizes
+    BackendSlot<void (*)(int* width, int* height)> screen_size;            // size of the current mode
+    BackendSlot<void (*)(RECT* area)> work_area;                           // screen minus panels
+    BackendSlot<int (*)(DisplayMode* modes, int capacity)> display_modes;  // all modes; returns the count
+    BackendSlot<bool (*)(DisplayMode* mode)> current_mode;
+    BackendSlot<bool (*)(const DisplayMode& mode)> set_mode;  // exact size; refresh as given or unknown
+    BackendSlot<void (*)(int* dlgFrameX, int* dlgFrameY, int* caption)> frame_metrics;  // frame sizes
 
     // -- top-level windows ----------------------------------------------
-    NativeWindow* (*create_window)(const WindowDesc& desc);
-    void (*destroy_window)(NativeWindow* window);
-    void (*set_window_title)(NativeWindow* window, const char* title);
-    void (*set_window_client_rect)(NativeWindow* window, const RECT& client);  // screen coords
-    void (*show_window)(NativeWindow* window, bool visible);
-    void (*minimize_window)(NativeWindow* window);
-    void (*restore_window)(NativeWindow* window);
-    void (*raise_window)(NativeWindow* window, bool topmost);        // top of the stack (or above all)
-    void (*lower_window)(NativeWindow* window);                      // bottom of the stack
-    void (*focus_window)(NativeWindow* window);                      // give it the keyboard focus
-    void (*set_window_enabled)(NativeWindow* window, bool enabled);  // modal owners are disabled
-    void (*paint_window)(NativeWindow* window, const PaintFont& font, const PaintItem* items, int count);
-    void (*set_cursor_visible)(bool visible);  // the ShowCursor counter crossed 0
+    BackendSlot<NativeWindow* (*)(const WindowDesc& desc)> create_window;
+    BackendSlot<void (*)(NativeWindow* window)> destroy_window;
+    BackendSlot<void (*)(NativeWindow* window, const char* title)> set_window_title;
+    BackendSlot<void (*)(NativeWindow* window, const RECT& client)> set_window_client_rect;  // screen coords
+    BackendSlot<void (*)(NativeWindow* window, bool visible)> show_window;
+    BackendSlot<void (*)(NativeWindow* window)> minimize_window;
+    BackendSlot<void (*)(NativeWindow* window)> restore_window;
+    BackendSlot<void (*)(NativeWindow* window, bool topmost)> raise_window;        // top of the stack (or above all)
+    BackendSlot<void (*)(NativeWindow* window)> lower_window;                      // bottom of the stack
+    BackendSlot<void (*)(NativeWindow* window)> focus_window;                      // give it the keyboard focus
+    BackendSlot<void (*)(NativeWindow* window, bool enabled)> set_window_enabled;  // modal owners are disabled
+    BackendSlot<void (*)(NativeWindow* window, const PaintFont& font, const PaintItem* items, int count)> paint_window;
+    BackendSlot<void (*)(bool visible)> set_cursor_visible;  // the ShowCursor counter crossed 0
 
     // -- events ---------------------------------------------------------
     // Handle every pending native event, raw input included, by calling the
@@ -146,28 +167,28 @@ struct BackendFunctions {
     // loop calls it once a frame, and DirectInput's reads that follow are
     // served from what it handled: it is the one read of the display
     // connection a frame needs.
-    void (*poll_events)();
+    BackendSlot<void (*)()> poll_events;
     // Block until a native event arrives or `wake_events` is called.
-    void (*wait_events)();
-    void (*wake_events)();
+    BackendSlot<void (*)()> wait_events;
+    BackendSlot<void (*)()> wake_events;
     // Handle pending raw input only, leaving every other event queued and
     // running no window procedure. DirectInput calls it when a device is
     // acquired, and when a device is read with no poll_events since the
     // device last looked (a program that reads its devices without pumping
     // messages).
-    void (*poll_raw_input)();
+    BackendSlot<void (*)()> poll_raw_input;
 
     // -- OpenGL ---------------------------------------------------------
-    int (*gl_configs)(GLConfig* configs, int capacity);                          // the configs a window can take
-    bool (*set_window_gl_config)(NativeWindow* window, const GLConfig& config);  // fixed once set
-    NativeContext* (*create_context)(NativeWindow* window, const GLConfig& config);
-    void (*destroy_context)(NativeContext* context);
+    BackendSlot<int (*)(GLConfig* configs, int capacity)> gl_configs;  // the configs a window can take
+    BackendSlot<bool (*)(NativeWindow* window, const GLConfig& config)> set_window_gl_config;  // fixed once set
+    BackendSlot<NativeContext* (*)(NativeWindow* window, const GLConfig& config)> create_context;
+    BackendSlot<void (*)(NativeContext* context)> destroy_context;
     // Bind `context` to `window`'s drawable; both null releases the current one.
-    bool (*make_current)(NativeWindow* window, NativeContext* context);
-    void (*swap_buffers)(NativeWindow* window);
-    bool (*swap_control_supported)();  // whether a swap interval can be set
-    bool (*set_swap_interval)(NativeWindow* window, int interval);
-    void* (*gl_proc_address)(const char* name);  // GL entry points; null when absent
+    BackendSlot<bool (*)(NativeWindow* window, NativeContext* context)> make_current;
+    BackendSlot<void (*)(NativeWindow* window)> swap_buffers;
+    BackendSlot<bool (*)()> swap_control_supported;  // whether a swap interval can be set
+    BackendSlot<bool (*)(NativeWindow* window, int interval)> set_swap_interval;
+    BackendSlot<void* (*)(const char* name)> gl_proc_address;  // GL entry points; null when absent
 
     // The screen saver and monitor power-down are the backend's to watch:
     // before either would start it asks InputScreenSaverStarting, below,

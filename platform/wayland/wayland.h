@@ -271,8 +271,6 @@ void SetWindowClientRect(Toplevel* window, const RECT& client);
 void ShowWindow(Toplevel* window, bool visible);
 void MinimizeWindow(Toplevel* window);
 void RestoreWindow(Toplevel* window);
-void RaiseWindow(Toplevel* window, bool topmost);
-void LowerWindow(Toplevel* window);
 void FocusWindow(Toplevel* window);
 void SetWindowEnabled(Toplevel* window, bool enabled);
 void DestroyAllWindows();

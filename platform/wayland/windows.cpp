@@ -360,10 +360,6 @@ void RestoreWindow(Toplevel* w) {
     FocusWindow(w);
 }
 
-// Stacking is the compositor's: a client can neither raise nor lower.
-void RaiseWindow(Toplevel*, bool) {}
-void LowerWindow(Toplevel*) {}
-
 // Asks the compositor to activate the window, with the user's latest input
 // as the reason; a compositor may refuse, as focus-stealing rules allow. A
 // window being mapped needs no asking: new windows get the focus.

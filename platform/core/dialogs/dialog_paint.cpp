@@ -52,7 +52,7 @@ void PaintBox(HWND box) {
     DialogData* data = DialogOf(box);
     if (window == nullptr || data == nullptr || window->native == nullptr || !window->visible) return;
     const BackendFunctions& backend = Backend();
-    if (backend.paint_window == nullptr) return;
+    if (!backend.paint_window) return;
 
     std::vector<PaintItem> items;
     PaintItem background;
