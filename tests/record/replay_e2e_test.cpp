@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <utility>
 
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int kDiverged = 3;  // REPLAY_DIVERGED
 constexpr int kUnusable = 4;  // REPLAY_UNUSABLE_FILE
+// The frames a recorded run holds at the least: the replays look past frame 100.
+constexpr int kFramesToRecord = 150;
 
 // A folder of its own for each test program's files, removed at the end.
 const fs::path& Scratch() {
@@ -91,6 +95,30 @@ std::string PlayWithTheMouse(Move move, Paddle paddle) {
     return FollowSteps(game, {200, -150, 300, -250, 120, 90}, move, paddle);
 }
 
+// Waits until the ball has been seen in `frames` places, one after another
+// (it moves every frame, so as many frames at least have been drawn), and
+// says whether it was. A run recorded on a busy machine then still holds the
+// frames the replays look at.
+bool SeeTheBallMove(const std::string& display, int frames) {
+    int seen = 0;
+    std::pair<int, int> last{-1, -1};
+    return WaitUntil(
+        [&] {
+            std::optional<Screenshot> shot = TakeScreenshot(display);
+            if (!shot) return false;
+            std::pair<int, int> corner{shot->width, shot->height};
+            for (int y = 0; y < std::min(shot->height, 540); ++y)
+                for (int x = 0; x < shot->width; ++x)
+                    if (IsBall(shot->At(x, y))) corner = std::min(corner, std::pair<int, int>{y, x});
+            if (corner.first < shot->height && corner != last) {
+                last = corner;
+                ++seen;
+            }
+            return seen >= frames;
+        },
+        4 * kEventCeiling);
+}
+
 // A player's run of paddleball on Xvfb, recorded with a hash of every frame:
 // the dialog answered with its keys (full screen), the mouse moved, Escape.
 const fs::path& RecordedOnX11() {
@@ -110,7 +138,8 @@ const fs::path& RecordedOnX11() {
             std::optional<Screenshot> shot = TakeScreenshot(x.display());
             return shot ? PaddleLeft(*shot, 0, 560, 800) : -1;
         };
-        const std::string played = PlayWithTheMouse(move, paddle);
+        std::string played = PlayWithTheMouse(move, paddle);
+        if (played.empty() && !SeeTheBallMove(x.display(), kFramesToRecord)) played = "the ball stopped moving";
         KeyDown(x.display(), "Escape");
         const std::optional<int> code = app.Wait(kEventCeiling);
         KeyUp(x.display(), "Escape");
@@ -180,7 +209,8 @@ fs::path RecordUnderWine(const WindowsBuild& build, std::string* diagnostics) {
         std::optional<Screenshot> shot = TakeScreenshot(x.display());
         return shot ? PaddleLeft(*shot, 0, 560, 800) : -1;
     };
-    const std::string played = PlayWithTheMouse(move, paddle);
+    std::string played = PlayWithTheMouse(move, paddle);
+    if (played.empty() && !SeeTheBallMove(x.display(), kFramesToRecord)) played = "the ball stopped moving";
     KeyDown(x.display(), "Escape");
     const std::optional<int> code = app->Wait(2 * kEventCeiling);
     KeyUp(x.display(), "Escape");
