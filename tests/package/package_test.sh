@@ -11,6 +11,8 @@
 # each compiling on its own. Last, a game that builds the framework as a
 # part of itself (FetchContent) gets none of its suites, benchmarks or
 # install rules, keeps its own build type and needs no GoogleTest.
+# Against the .deb packages the game also runs full screen on a private X
+# server without an 800 x 600 mode: scaled, between black bars.
 #   package_test.sh <build dir> <source dir> <consumer dir> <work dir> <c compiler> <c++ compiler> [<linker flags>]
 # The linker flags are this build's own (its sanitizers); the other build
 # has none.
@@ -20,6 +22,15 @@ jobs=4
 rm -rf "$work"
 mkdir -p "$work"
 log=$work/step.log
+# shellcheck source=../../scripts/lib.sh
+source "$source/scripts/lib.sh"
+# The game started on the X server, and the server: both end with the test.
+game_pid=""
+finish() {
+  [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
+  stop_xvfb
+}
+trap finish EXIT
 
 fail() {
   echo "package test: $*" >&2
@@ -71,6 +82,50 @@ $(diff <(echo "$deb_files") <(echo "$archive_files"))"
 # The public headers as the tree stages them, by their installed names.
 staged=$(cd "$build/include" && find framework platform headless -path '*/oglw/*' -name '*.h' | sed 's|^[a-z]*/||' | sort)
 internal=$(cd "$build/include/internal" && find oglw -name '*.h' | sort)
+
+# The pixel at x, y of the screen read into $work/screen.rgb, as "R G B".
+screen_pixel() {
+  od -An -tu1 -j $((($2 * 1280 + $1) * 3)) -N3 "$work/screen.rgb" | xargs
+}
+# screen_near <x> <y> <r> <g> <b>: the pixel is that colour, give or take 8.
+screen_near() {
+  local pixel want=("$3" "$4" "$5") i
+  read -r -a pixel <<<"$(screen_pixel "$1" "$2")"
+  [ ${#pixel[@]} -eq 3 ] || return 1
+  for i in 0 1 2; do
+    [ $((pixel[i] - want[i])) -le 8 ] && [ $((want[i] - pixel[i])) -le 8 ] || return 1
+  done
+}
+# scaled_full_screen <game>: started with --fullscreen on a 1280 x 720
+# screen, which has no 800 x 600 mode, the game keeps the screen's mode and
+# shows its picture scaled to 960 x 720 from x = 160: its clear colour
+# between black bars. Escape ends it with exit code 0.
+scaled_full_screen() {
+  local game=$1 i code=0
+  [ -n "${DISPLAY:-}" ] && [ -n "${OGLW_XVFB_PID:-}" ] || start_xvfb 1280x720x24 || fail "no Xvfb"
+  env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET OGLW_BACKEND=x11 timeout 120 "$game" --fullscreen stay >"$log" 2>&1 &
+  game_pid=$!
+  for i in $(seq 1 600); do
+    xwd -root -silent | convert xwd:- -depth 8 rgb:"$work/screen.rgb" 2>/dev/null &&
+      screen_near 640 360 0 128 255 && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  for y in 5 360 715; do
+    for x in 5 158 1122 1274; do
+      screen_near $x $y 0 0 0 || fail "$game --fullscreen: no black bar at $x, $y: $(screen_pixel $x $y)"
+    done
+    for x in 165 640 1115; do
+      screen_near $x $y 0 128 255 || fail "$game --fullscreen: not the game's colour at $x, $y: $(screen_pixel $x $y)"
+    done
+  done
+  # Held until the game ends, so that a frame's poll sees it.
+  xdotool keydown Escape
+  wait "$game_pid" || code=$?
+  game_pid=""
+  xdotool keyup Escape
+  [ $code -eq 0 ] || fail "$game --fullscreen ended with $code"
+}
 
 declare -A prefixes=([$this]=$work/$this [$other]=$root/usr)
 for kind in static shared; do
@@ -152,6 +207,10 @@ $(diff <(echo "$staged") <(echo "$installed"))"
       >"$log" 2>"$work/stderr" || code=$?
     [ $code -eq 1 ] || fail "$dir/game without its picture ended with $code, not 1"
     grep -qF "Can't load texture file" "$work/stderr" || fail "$dir/game without its picture said: $(cat "$work/stderr")"
+    if [ $kind = $other ]; then
+      cd "$dir"
+      scaled_full_screen ./game
+    fi
     cd "$work"
     unset LD_LIBRARY_PATH
   done

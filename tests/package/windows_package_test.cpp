@@ -2,8 +2,9 @@
 // (cpack) unpacked into a scratch folder, a game built outside the tree
 // against it for Windows with CMake (find_package(oglw)) and with
 // pkg-config, and both programs run under Wine: under their own caption,
-// from the dialog and from the command line, and without their picture,
-// when they end with exit code 1 and the error on stderr.
+// from the dialog and from the command line, full screen on a screen
+// without an 800 x 600 mode (scaled, between black bars), and without their
+// picture, when they end with exit code 1 and the error on stderr.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,7 +94,8 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
     const fs::path empty = work / "no-picture";
     fs::create_directories(empty);
 
-    Xvfb x("1024x768x24");
+    // No 800 x 600 mode on it: full screen is scaled.
+    Xvfb x("1280x720x24");
     ASSERT_TRUE(x.ok());
     Wine wine(x.display());
     ASSERT_TRUE(wine.ok());
@@ -114,6 +116,34 @@ TEST_P(WindowsPackage, AGameBuiltAgainstTheUnpackedZipRunsUnderWine) {
             // Started from the command line: no dialog, the same end.
             std::unique_ptr<Program> app = wine.Start(game.string(), work.string(), {"--windowed", "--samples", "4"});
             EXPECT_EQ(app->Wait(2 * kStartCeiling), std::optional<int>(0)) << app->Diagnostics();
+        }
+        {
+            // Full screen, staying until Escape: the screen keeps its mode,
+            // the picture fills 960 x 720 from x = 160 in the game's clear
+            // colour, and black bars are at the sides.
+            std::unique_ptr<Program> app = wine.Start(game.string(), work.string(), {"--fullscreen", "stay"});
+            const std::string window = WaitForWindow(x.display(), kGameCaption, 2 * kStartCeiling);
+            ASSERT_FALSE(window.empty()) << app->Diagnostics();
+            auto clearColour = [](uint32_t p) { return Near(p, 0, 128, 255); };
+            auto black = [](uint32_t p) { return Near(p, 0, 0, 0); };
+            std::optional<Screenshot> shot;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    shot = TakeScreenshot(x.display());
+                    return shot && shot->width == 1280 && shot->height == 720 && clearColour(shot->At(640, 360));
+                },
+                2 * kStartCeiling))
+                << app->Diagnostics();
+            for (int y : {5, 360, 715}) {
+                for (int xAt : {5, 158, 1122, 1274}) EXPECT_TRUE(black(shot->At(xAt, y))) << xAt << ", " << y;
+                for (int xAt : {165, 640, 1115}) EXPECT_TRUE(clearColour(shot->At(xAt, y))) << xAt << ", " << y;
+            }
+            ASSERT_TRUE(FocusForTyping(x.display(), window));
+            // Held: the game reads Escape from the keyboard's state each frame.
+            KeyDown(x.display(), "Escape");
+            const std::optional<int> code = app->Wait(2 * kStartCeiling);
+            KeyUp(x.display(), "Escape");
+            EXPECT_EQ(code, std::optional<int>(0)) << app->Diagnostics();
         }
         {
             // Without its picture: the error box, then exit code 1 and the
