@@ -30,8 +30,8 @@
 # bare_egl_wayland (the scene drawn by a bare Wayland + EGL program) and
 # against paddleball under XWayland, on one private headless sway, vsync off,
 # with the rate and CPU per frame with vsync on, and instructions and system
-# calls per frame beside the ratios (OGLW_BENCH_WAYLAND_ROUNDS, default the
-# X rounds; needs sway, wtype and jq).
+# calls per frame beside the ratios (OGLW_BENCH_WAYLAND_ROUNDS, 5 by default,
+# so that the whole script stays near five minutes; needs sway, wtype and jq).
 #
 # Frame rates on a machine that other work shares move by tens of percent
 # from one run to the next; the instructions per frame do not. They are
@@ -422,7 +422,7 @@ wayland_comparison() {
         return 0
     fi
     echo
-    OGLW_BENCH_ROUNDS=${OGLW_BENCH_WAYLAND_ROUNDS:-$rounds} OGLW_BENCH_TRACE_FRAMES=$trace_frames \
+    OGLW_BENCH_ROUNDS=${OGLW_BENCH_WAYLAND_ROUNDS:-5} OGLW_BENCH_TRACE_FRAMES=$trace_frames \
         OGLW_BENCH_INSTRUCTION_FRAMES=$instruction_frames "$driver" "$demo_dir" "$counter"
 }
 wayland_comparison
