@@ -161,8 +161,11 @@ static int32_t CreateWindowAndContext() {
     if (FrameworkState.fullScreen == 0) {
         if (w < screenX) FrameworkState.windowX = (int32_t)((screenX - w) / 2);
         if (h < screenY) FrameworkState.windowY = (int32_t)((screenY - h) / 2);
+        // One question a statement: the order of the questions is then the
+        // same on every compiler, as a recording of them needs.
         w += 2 * (uint32_t)DoorGetSystemMetrics(SM_CXDLGFRAME);
-        h += 2 * (uint32_t)DoorGetSystemMetrics(SM_CYDLGFRAME) + (uint32_t)DoorGetSystemMetrics(SM_CYCAPTION);
+        h += 2 * (uint32_t)DoorGetSystemMetrics(SM_CYDLGFRAME);
+        h += (uint32_t)DoorGetSystemMetrics(SM_CYCAPTION);
     }
 
     int32_t secondPass = 0;
@@ -189,10 +192,11 @@ static int32_t CreateWindowAndContext() {
                     SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight,
                                    FrameworkState.screenBits) == 0)
                     FrameworkState.scaledFullScreen = 1;
-                if (FrameworkState.scaledFullScreen == 1)
-                    DoorMoveWindow(FrameworkState.window, 0, 0, DoorGetSystemMetrics(SM_CXSCREEN),
-                                   DoorGetSystemMetrics(SM_CYSCREEN), TRUE);
-                else
+                if (FrameworkState.scaledFullScreen == 1) {
+                    const int width = DoorGetSystemMetrics(SM_CXSCREEN);
+                    const int height = DoorGetSystemMetrics(SM_CYSCREEN);
+                    DoorMoveWindow(FrameworkState.window, 0, 0, width, height, TRUE);
+                } else
                     DoorMoveWindow(FrameworkState.window, 0, 0, FrameworkState.screenWidth, FrameworkState.screenHeight,
                                    TRUE);
             }

@@ -12,8 +12,11 @@
 static void ActivateFullScreen(HWND window) {
     if (FrameworkState.scaledFullScreen == 0)
         SetDisplayMode(FrameworkState.screenWidth, FrameworkState.screenHeight, FrameworkState.screenBits);
-    DoorSetWindowPos(window, HWND_TOPMOST, 0, 0, DoorGetSystemMetrics(SM_CXSCREEN), DoorGetSystemMetrics(SM_CYSCREEN),
-                     SWP_SHOWWINDOW);
+    // Asked one after the other: as arguments their order would be the
+    // compiler's, and a recording holds them in the order asked.
+    const int width = DoorGetSystemMetrics(SM_CXSCREEN);
+    const int height = DoorGetSystemMetrics(SM_CYSCREEN);
+    DoorSetWindowPos(window, HWND_TOPMOST, 0, 0, width, height, SWP_SHOWWINDOW);
     AcquireInput();
     FrameworkState.active = 1;
 }
