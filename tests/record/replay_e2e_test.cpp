@@ -119,6 +119,24 @@ bool SeeTheBallMove(const std::string& display, int frames) {
         4 * kEventCeiling);
 }
 
+// Plays paddleball on `display` from its options dialog: full screen, the
+// mouse both ways, then the ball seen moving for the frames a recording
+// must hold. Empty when all went as it should; else what went wrong.
+std::string PlayFullScreen(const std::string& display) {
+    SendKeys(display, OptionsDialogKeyNames(0, true, true));
+    auto move = [&](int dx) {
+        MoveMouseRelative(display, dx, 0);
+        return true;
+    };
+    auto paddle = [&] {
+        std::optional<Screenshot> shot = TakeScreenshot(display);
+        return shot ? PaddleLeft(*shot, 0, 560, 800) : -1;
+    };
+    const std::string played = PlayWithTheMouse(move, paddle);
+    if (!played.empty()) return played;
+    return SeeTheBallMove(display, kFramesToRecord) ? "" : "the ball stopped moving";
+}
+
 // A player's run of paddleball on Xvfb, recorded with a hash of every frame:
 // the dialog answered with its keys (full screen), the mouse moved, Escape.
 const fs::path& RecordedOnX11() {
@@ -129,17 +147,7 @@ const fs::path& RecordedOnX11() {
                     Launch{.environment = {"OGLW_RECORD=" + file.string(), "OGLW_RECORD_HASH_EVERY=1"}});
         const std::string dialog = WaitForWindow(x.display(), kCaption);
         if (dialog.empty() || !FocusForTyping(x.display(), dialog)) return fs::path();
-        SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));
-        auto move = [&](int dx) {
-            MoveMouseRelative(x.display(), dx, 0);
-            return true;
-        };
-        auto paddle = [&] {
-            std::optional<Screenshot> shot = TakeScreenshot(x.display());
-            return shot ? PaddleLeft(*shot, 0, 560, 800) : -1;
-        };
-        std::string played = PlayWithTheMouse(move, paddle);
-        if (played.empty() && !SeeTheBallMove(x.display(), kFramesToRecord)) played = "the ball stopped moving";
+        const std::string played = PlayFullScreen(x.display());
         KeyDown(x.display(), "Escape");
         const std::optional<int> code = app.Wait(kEventCeiling);
         KeyUp(x.display(), "Escape");
@@ -200,17 +208,7 @@ fs::path RecordUnderWine(const WindowsBuild& build, std::string* diagnostics) {
         *diagnostics = app->Diagnostics();
         return {};
     }
-    SendKeys(x.display(), OptionsDialogKeyNames(0, true, true));
-    auto move = [&](int dx) {
-        MoveMouseRelative(x.display(), dx, 0);
-        return true;
-    };
-    auto paddle = [&] {
-        std::optional<Screenshot> shot = TakeScreenshot(x.display());
-        return shot ? PaddleLeft(*shot, 0, 560, 800) : -1;
-    };
-    std::string played = PlayWithTheMouse(move, paddle);
-    if (played.empty() && !SeeTheBallMove(x.display(), kFramesToRecord)) played = "the ball stopped moving";
+    const std::string played = PlayFullScreen(x.display());
     KeyDown(x.display(), "Escape");
     const std::optional<int> code = app->Wait(2 * kEventCeiling);
     KeyUp(x.display(), "Escape");
