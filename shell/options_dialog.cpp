@@ -191,7 +191,7 @@ static void CreateOptionsControls(HWND dialog) {
 void SetOptionsChoices(int32_t fullScreen, int32_t vsync, uint32_t sampleCount) {
     const uint32_t entry = sampleCount / 2;
     const bool listed = sampleCount % 2 == 0 && entry < sizeof kSampleItems / sizeof kSampleItems[0];
-    SetComboSelection(sampleCombo, listed ? (int32_t)entry : -1);
+    if (listed) SetComboSelection(sampleCombo, (int32_t)entry);
     SetCheck(fullScreenBox, fullScreen == 1 ? 1 : 0);
     SetCheck(vsyncBox, vsync == 1 ? 1 : 0);
 }

@@ -45,7 +45,7 @@ int32_t ShowOptionsDialog(int32_t x, int32_t y, int32_t width, int32_t height, D
 // ends the dialog on WM_CLOSE. Always answers 0.
 INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Sets the open dialog's controls to these choices, as a user would: a
-// sample count the list does not offer leaves it without a selection.
+// sample count the list does not offer leaves the list as it is.
 void SetOptionsChoices(int32_t fullScreen, int32_t vsync, uint32_t sampleCount);
 
 // Dialog base units of the system font, asked afresh each call; never 0.
