@@ -8,11 +8,12 @@
 // 128 x 128 textured quads with the texture state set on each quad and the
 // demo's blend function, the ball's steps and bounces and its flip on a
 // pixel-exact hit. The paddle stays where an unmoved mouse leaves it, at the
-// left. The banner a hit shows is not drawn: with the paddle at rest the
-// ball hits it on about one frame in seven thousand.
+// left. The banner font's display lists are made as the demo makes them, but
+// the banner a hit shows is not drawn: with the paddle at rest the ball hits
+// it on about one frame in seven thousand.
 //
 //   bare_glx [--fullscreen] [--config ID] [--child] [--glx-window]
-//            [--arb-context] [--mipmaps]
+//            [--arb-context] [--mipmaps] [--no-font]
 //
 // --fullscreen  an 800 x 600 window at (0, 0) marked full screen and above,
 //               for an 800 x 600 screen; otherwise centred on the screen
@@ -27,6 +28,8 @@
 //               the compatibility profile, instead of glXCreateNewContext
 // --mipmaps     make the textures as the framework does (linear filtering,
 //               driver-generated mipmaps) instead of plain nearest textures
+// --no-font     leave the banner font's display lists out (scene.h says what
+//               they cost Mesa)
 // Run it from the folder that holds the demo's two pictures. Escape or the
 // window's close box ends it.
 #include <GL/gl.h>
@@ -59,6 +62,7 @@ struct Options {
     bool glxWindow = false;
     bool arbContext = false;
     bool mipmaps = false;
+    bool font = true;
 };
 
 GLXFBConfig ChooseConfig(Display* d, int screen, int wantedId) {
@@ -154,10 +158,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->arbContext = true;
         } else if (a == "--mipmaps") {
             options->mipmaps = true;
+        } else if (a == "--no-font") {
+            options->font = false;
         } else if (a == "--config" && i + 1 < argc) {
             options->configId = int(std::strtol(argv[++i], nullptr, 0));
         } else {
-            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps] [--no-font]\n", argv[0]);
             return false;
         }
     }
@@ -230,7 +236,7 @@ int main(int argc, char** argv) {
         auto set = (int (*)(unsigned))glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalMESA");
         if (set) set(0);
     }
-    SetUpScene(&scene, options.mipmaps);
+    SetUpScene(&scene, options.mipmaps, options.font);
 
     const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     for (bool running = true; running;) {
