@@ -83,6 +83,27 @@ struct Run {
     std::vector<std::string> extraEnvironment;
 };
 
+// A virtual keyboard that lives as long as the object, made the seat's
+// keyboard before it is handed back. Once a wtype that typed keys has ended,
+// sway's seat is left with no keyboard of its own and sends a new client's
+// wl_keyboard no keymap; SDL 2.26 then updates a keyboard state it never
+// made and crashes when its window takes the focus, just after its first
+// frame. A seat with a keymap is what a user's session always has.
+std::unique_ptr<Process> KeyboardWithKeymap(const Sway& sway) {
+    const auto keyboards = [&] {
+        return std::atoi(
+            sway.Run({"sh", "-c", "swaymsg -r -t get_inputs | jq '[.[] | select(.type == \"keyboard\")] | length'"})
+                .out.c_str());
+    };
+    const int before = keyboards();
+    Process::Options options;
+    options.argv = {"wtype", "-s", "36000000", ""};
+    options.environment = sway.ClientEnvironment();
+    auto keyboard = std::make_unique<Process>(options);
+    WaitUntil([&] { return keyboards() > before || !keyboard->Running(); }, kEventCeiling);
+    return keyboard;
+}
+
 // One run under the frame counter; its report, empty when it failed.
 Report RunOnce(const Sway& sway, const Settings& s, const Run& run) {
     const std::string report = s.work + "/report";
@@ -109,6 +130,8 @@ Report RunOnce(const Sway& sway, const Settings& s, const Run& run) {
     const std::string path = argv.front();
     argv.erase(argv.begin());
     const bool slow = !run.wrapper.empty();
+    std::unique_ptr<Process> keyboard;
+    if (run.kind == SdlNative) keyboard = KeyboardWithKeymap(sway);
     Program program(path, argv, sway, s.demoDir);
     if (run.kind == Native || run.kind == XWayland) {
         // The dialog, focused (found by its caption: under a wrapper the
