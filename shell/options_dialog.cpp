@@ -4,6 +4,7 @@
 #include <oglw/shell/options_dialog.h>
 
 #include <oglw/shell/shell.h>
+#include <oglw/shell/startup_times.h>
 
 OptionsTemplateRecord optionsTemplate = {};
 int32_t dialogResult = 0;
@@ -191,6 +192,7 @@ static void CreateOptionsControls(HWND dialog) {
 static void AcceptOptions(HWND dialog) {
     // The nested WM_CLOSE only marks the dialog as ended; its controls stay
     // until this handler returns, so they can still be read.
+    StartupStep("the dialog shown, waiting for Ok");
     SendClose(dialog);
     // Taken away (it could not be ended): its controls went with it, and
     // there is nothing to accept.
@@ -210,6 +212,7 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             SetControlText(dialog, ProgramSettings.caption);
             CreateOptionsControls(dialog);
             dialogResult = DIALOG_CLOSED;
+            StartupStep("dialog set-up");
             break;
         case WM_COMMAND: {
             // Controls are told apart by handle only (both check boxes carry

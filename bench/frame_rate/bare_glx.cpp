@@ -12,7 +12,7 @@
 // ball hits it on about one frame in seven thousand.
 //
 //   bare_glx [--fullscreen] [--config ID] [--child] [--glx-window]
-//            [--arb-context] [--mipmaps]
+//            [--arb-context] [--mipmaps] [--font]
 //
 // --fullscreen  an 800 x 600 window at (0, 0) marked full screen and above,
 //               for an 800 x 600 screen; otherwise centred on the screen
@@ -27,6 +27,8 @@
 //               the compatibility profile, instead of glXCreateNewContext
 // --mipmaps     make the textures as the framework does (linear filtering,
 //               driver-generated mipmaps) instead of plain nearest textures
+// --font        make the demo's banner font too (Courier New, bold, 32
+//               pixels, 255 bitmap lists), as the demo does at its start
 // Run it from the folder that holds the demo's two pictures. Escape or the
 // window's close box ends it.
 #include <GL/gl.h>
@@ -46,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_font.h"
 #include "scene.h"
 
 namespace {
@@ -59,6 +62,7 @@ struct Options {
     bool glxWindow = false;
     bool arbContext = false;
     bool mipmaps = false;
+    bool font = false;
 };
 
 GLXFBConfig ChooseConfig(Display* d, int screen, int wantedId) {
@@ -154,10 +158,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->arbContext = true;
         } else if (a == "--mipmaps") {
             options->mipmaps = true;
+        } else if (a == "--font") {
+            options->font = true;
         } else if (a == "--config" && i + 1 < argc) {
             options->configId = int(std::strtol(argv[++i], nullptr, 0));
         } else {
-            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps] [--font]\n", argv[0]);
             return false;
         }
     }
@@ -231,6 +237,10 @@ int main(int argc, char** argv) {
         if (set) set(0);
     }
     SetUpScene(&scene, options.mipmaps);
+    if (options.font && MakeBitmapFont("Courier New", 32, true) == 0) {
+        std::fprintf(stderr, "bare_glx: no font\n");
+        return 1;
+    }
 
     const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     for (bool running = true; running;) {
