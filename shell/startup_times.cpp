@@ -1,26 +1,25 @@
-// The start-up's steps, timed on the steady clock and kept in a fixed table
-// until the first frame writes them out.
+// The start-up's steps and spans, timed on the steady clock and kept in a
+// fixed table until the first frame writes them out.
 #include <oglw/shell/startup_times.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-constexpr int kMaxLines = 32;
+constexpr int kMaxLines = 64;
 
 struct Line {
+    bool span;
     const char* name;
-    long long micros;
+    long long begin, end;
 };
 
 struct StartupRecord {
     bool checked = false;
     const char* file = nullptr;  // null: off, or already written
     long long stepBegin = 0;
-    long long spansInStep = 0;  // span time inside the current step
     Line lines[kMaxLines] = {};
     int count = 0;
 };
@@ -44,45 +43,36 @@ bool On() {
     return startup.file != nullptr;
 }
 
-// A name met again adds to its line, so a step made twice (a second window
-// for multisampling) stays one line.
-void Add(const char* name, long long micros) {
-    for (int i = 0; i < startup.count; ++i)
-        if (std::strcmp(startup.lines[i].name, name) == 0) {
-            startup.lines[i].micros += micros;
-            return;
-        }
-    if (startup.count < kMaxLines) startup.lines[startup.count++] = {name, micros};
-}
-
 // The first step is timed from the program's start: its static set-up.
 [[maybe_unused]] const bool startupChecked = On();
+
+void Add(bool span, const char* name, long long begin, long long end) {
+    if (startup.count < kMaxLines) startup.lines[startup.count++] = {span, name, begin, end};
+}
 
 }  // namespace
 
 void StartupStep(const char* name) {
     if (!On()) return;
     const long long now = NowMicros();
-    Add(name, now - startup.stepBegin - startup.spansInStep);
+    Add(false, name, startup.stepBegin, now);
     startup.stepBegin = now;
-    startup.spansInStep = 0;
 }
 
 StartupSpan::StartupSpan(const char* name) : name_(name), begin_(On() ? NowMicros() : 0) {}
 
 StartupSpan::~StartupSpan() {
-    if (startup.file == nullptr) return;
-    const long long micros = NowMicros() - begin_;
-    Add(name_, micros);
-    startup.spansInStep += micros;
+    if (startup.file != nullptr) Add(true, name_, begin_, NowMicros());
 }
 
 void StartupFirstFrameShown() {
     if (!On()) return;
     StartupStep("first frame");
     if (FILE* f = std::fopen(startup.file, "w")) {
-        for (int i = 0; i < startup.count; ++i)
-            std::fprintf(f, "%s\t%lld\n", startup.lines[i].name, startup.lines[i].micros);
+        for (int i = 0; i < startup.count; ++i) {
+            const Line& l = startup.lines[i];
+            std::fprintf(f, "%s\t%s\t%lld\t%lld\n", l.span ? "span" : "step", l.name, l.begin, l.end);
+        }
         std::fclose(f);
     }
     startup.file = nullptr;
