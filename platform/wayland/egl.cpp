@@ -12,9 +12,11 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <poll.h>
+#include <time.h>
 #include <wayland-egl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <tuple>
@@ -115,22 +117,32 @@ void WaitForFrame(Toplevel* w) {
     DropFrameCallback(w);
 }
 
-// A mode at 60 Hz on a faster output: the frame waits until its period
-// since the last one is over, less half a refresh, so it goes out on the
-// refresh at which the period ends. The refreshes a frame stays up for then
-// alternate where the rates do not divide (144 Hz: two and three), and the
-// program draws 60 frames a second, as its display mode says.
-void HoldForPacedRate(const Toplevel* w) {
+// A mode at 60 Hz on a faster output: each frame is due a period after the
+// one before it was due, and the swap waits for that moment. The compositor
+// shows each frame on the refresh after it arrives, so the refreshes a frame
+// stays up for alternate where the rates do not divide (144 Hz: two and
+// three), and the program draws 60 frames a second, as its display mode says.
+// The moments are counted from the first frame, not from the last swap, so a
+// wake-up a little late is made up by the next wait rather than adding up.
+void HoldForPacedRate(Toplevel* w) {
     const uint32_t hz = PacedRefreshHz();
-    const Output* o = PrimaryOutput();
-    if (hz == 0 || !o || o->refreshMilliHz <= 0) return;
+    if (hz == 0) return;
     using namespace std::chrono;
-    const auto period = microseconds(1000000 / hz);
-    const auto halfRefresh = microseconds(500000000LL / o->refreshMilliHz);
-    const auto due = w->lastSwap + period - halfRefresh;
-    const auto left = duration_cast<milliseconds>(due - steady_clock::now()).count();
-    // At most a period: a clock that jumped, or a first frame, waits for nothing.
-    if (left > 0 && left <= 1000 / (long)hz) poll(nullptr, 0, (int)left);
+    const auto period = nanoseconds(1000000000LL / hz);
+    const auto now = steady_clock::now();
+    auto due = w->pacedDue + period;
+    // A first frame, a program that fell more than a period behind (it drew
+    // slowly, or stopped drawing) or a clock that jumped starts afresh: the
+    // frames it missed are not drawn in a hurry.
+    if (due + period < now || due > now + period) due = now;
+    w->pacedDue = due;
+    if (due <= now) return;
+    // The steady clock is the monotonic one; an absolute sleep is not cut
+    // short to whole milliseconds, and a signal only resumes it.
+    const auto sinceEpoch = duration_cast<nanoseconds>(due.time_since_epoch()).count();
+    const timespec until{(time_t)(sinceEpoch / 1000000000), (long)(sinceEpoch % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 void RequestFrame(Toplevel* w) {
@@ -291,7 +303,6 @@ void SwapBuffers(Toplevel* w) {
         RequestFrame(w);
     }
     eglSwapBuffers(e.display, w->eglSurface);
-    w->lastSwap = std::chrono::steady_clock::now();
 }
 
 bool SwapControlSupported() {

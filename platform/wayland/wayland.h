@@ -94,7 +94,7 @@ struct Toplevel {
     bool glAlpha = false;  // the config has alpha, which the compositor would blend with
     int swapInterval = 1;
     wl_callback* frameCallback = nullptr;  // the compositor's go-ahead for the next frame
-    std::chrono::steady_clock::time_point lastSwap{};  // when the last frame went to the compositor
+    std::chrono::steady_clock::time_point pacedDue{};  // when the last frame of a paced mode was due
 
     WindowPaint* paint = nullptr;
     WindowFrame* frame = nullptr;

@@ -242,8 +242,10 @@ TEST(WaylandBackendModes, AFasterOutputOffersSixtyHertzAndPacesTheSwapsToIt) {
         EXPECT_EQ(B().set_mode(DisplayMode{c.width, c.height, 32, c.hz}), c.ok)
             << c.width << "x" << c.height << " at " << c.hz;
 
-    // 30 swaps waiting for vsync: at 144 Hz they would take 0.2 s; paced to
-    // 60 Hz each waits at least its period less half a refresh.
+    // 30 swaps waiting for vsync: at 144 Hz they would take 0.21 s, and 0.4 s
+    // if each waited two refreshes; paced to 60 Hz they take 0.5 s. The frames
+    // are due a period apart from the first, so only the first swap's own
+    // lateness (a busy machine) may shorten the count, by two periods at most.
     const GlWindow made = ShowGlWindow(1, "oglw wayland paced", RECT{0, 0, 320, 240}, WS_POPUP | WS_CAPTION | WS_SYSMENU);
     NativeWindow* w = made.window;
     ASSERT_TRUE(w && made.context);
@@ -256,7 +258,7 @@ TEST(WaylandBackendModes, AFasterOutputOffersSixtyHertzAndPacesTheSwapsToIt) {
         B().poll_events();
     }
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 30 * (std::chrono::microseconds(16667) - std::chrono::microseconds(3500)));
+    EXPECT_GE(took, 28 * std::chrono::microseconds(16667));
     B().make_current(nullptr, nullptr);
     B().destroy_context(made.context);
     B().destroy_window(w);
