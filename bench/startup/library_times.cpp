@@ -11,6 +11,9 @@
 #include <GL/glx.h>
 #include <GL/glxext.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
@@ -153,6 +156,18 @@ TIMED(int, XPending, (Display* d), (d))
 TIMED(int, XNextEvent, (Display* d, XEvent* e), (d, e))
 TIMED(int, XMapRaised, (Display* d, Window w), (d, w))
 TIMED(int, XMapWindow, (Display* d, Window w), (d, w))
+TIMED(int, XGetWindowProperty, (Display* d, Window w, Atom p, long o, long l, Bool x, Atom r, Atom* t, int* f, unsigned long* n, unsigned long* a, unsigned char** v), (d, w, p, o, l, x, r, t, f, n, a, v))
+TIMED(Bool, XTranslateCoordinates, (Display* d, Window s, Window t, int x, int y, int* a, int* b, Window* c), (d, s, t, x, y, a, b, c))
+TIMED(Status, XInternAtoms, (Display* d, char** n, int c, Bool o, Atom* a), (d, n, c, o, a))
+TIMED(Bool, XQueryExtension, (Display* d, const char* n, int* a, int* b, int* c), (d, n, a, b, c))
+TIMED(Cursor, XCreatePixmapCursor, (Display* d, Pixmap s, Pixmap m, XColor* f, XColor* b, unsigned x, unsigned y), (d, s, m, f, b, x, y))
+TIMED(int, XGrabServer, (Display* d), (d))
+TIMED(int, XEventsQueued, (Display* d, int m), (d, m))
+TIMED(Bool, XCheckIfEvent, (Display* d, XEvent* e, Bool (*p)(Display*, XEvent*, XPointer), XPointer a), (d, e, p, a))
+TIMED(Status, _XReply, (Display* d, xReply* r, int e, Bool k), (d, r, e, k))
+TIMED(XRROutputInfo*, XRRGetOutputInfo, (Display* d, XRRScreenResources* r, RROutput o), (d, r, o))
+TIMED(XRRCrtcInfo*, XRRGetCrtcInfo, (Display* d, XRRScreenResources* r, RRCrtc c), (d, r, c))
+TIMED(RROutput, XRRGetOutputPrimary, (Display* d, Window w), (d, w))
 TIMED(XRRScreenResources*, XRRGetScreenResourcesCurrent, (Display* d, Window w), (d, w))
 TIMED(Status, XRRSetCrtcConfig, (Display* d, XRRScreenResources* r, RRCrtc c, Time t, int x, int y, RRMode m, Rotation o, RROutput* p, int n), (d, r, c, t, x, y, m, o, p, n))
 TIMED(void, XRRSetScreenSize, (Display* d, Window w, int a, int b, int c, int e), (d, w, a, b, c, e))
