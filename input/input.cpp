@@ -18,6 +18,9 @@ namespace {
 const DWORD kCooperativeLevel = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 const uint32_t kKeyCount = 256;
 
+// Whether the keyboard's last read since the window came to the front failed.
+int32_t keyboardReadFailed = 0;
+
 // A keyboard without its key blocks is treated as no keyboard at all.
 int32_t KeyboardOpen() {
     return InputState.keyboardDevice != nullptr && InputState.keyState != nullptr && InputState.keyLatch != nullptr ? 1
@@ -96,15 +99,28 @@ void CloseInputDevices() {
     // Closed means flags 0 and a quiet mouse, so a later open starts afresh.
     InputState.keyboardAcquired = 0;
     InputState.mouseAcquired = 0;
+    keyboardReadFailed = 0;
     ClearMouseState();
 }
 
 int32_t ReadKeyboard() {
     if (KeyboardOpen() == 0) return 0;
-    if (DoorReadDevice(kKeyboardRead, InputState.keyboardDevice, kKeyCount, InputState.keyState, ReadDeviceState) == 1)
+    if (DoorReadDevice(kKeyboardRead, InputState.keyboardDevice, kKeyCount, InputState.keyState, ReadDeviceState) == 1) {
+        keyboardReadFailed = 0;
         return 1;
+    }
+    keyboardReadFailed = 1;
     ClearKeyState();
     return 0;
+}
+
+int32_t KeyboardFailing() {
+    if (InputState.directInput == nullptr) return 0;
+    return KeyboardOpen() == 0 || keyboardReadFailed == 1 ? 1 : 0;
+}
+
+void KeyboardInFront() {
+    keyboardReadFailed = 0;
 }
 
 int32_t ReadMouse() {

@@ -59,6 +59,14 @@ void CloseInputDevices();
 // Reads the 256 key bytes, acquiring the keyboard again once if the read
 // fails. 1 with a fresh state; 0 with every key up (also without keyboard).
 int32_t ReadKeyboard();
+// 1 when the devices were opened but the program cannot see its keys: the
+// keyboard did not open, or its last read since the window last came to the
+// front failed (every key then reads as up). 0 otherwise, also before the
+// devices are opened and after they are closed.
+int32_t KeyboardFailing();
+// The window came to the front: reads that failed while it was behind (a
+// foreground keyboard reads only in front) say nothing about the keyboard.
+void KeyboardInFront();
 // Reads movement and buttons into mouseState, acquiring the mouse again once
 // if the read fails. 1 with fresh values; 0 with mouseState zeroed (also
 // without mouse).

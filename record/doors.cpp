@@ -25,8 +25,10 @@ bool Live() {
 // The messages the framework's window procedure acts on. It hands every
 // other one to DefWindowProcA untouched, so the program learns nothing
 // from them and they stay live in a replay.
-bool RecordedMessage(UINT message) {
+bool RecordedMessage(UINT message, WPARAM wParam) {
     switch (message) {
+        case WM_KEYDOWN:
+            return wParam == VK_ESCAPE;
         case WM_SYSCOMMAND:
         case WM_CLOSE:
         case WM_ACTIVATE:
@@ -40,7 +42,7 @@ bool RecordedMessage(UINT message) {
 }
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (IsRecording() && RecordedMessage(message)) {
+    if (IsRecording() && RecordedMessage(message, wParam)) {
         session.Write(Kind::Message);
         writer.U32(message);
         writer.U32(uint32_t(wParam));
@@ -54,7 +56,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // A replay's window: the live messages the recording holds are dropped
 // (their recorded twins arrive in their place); the rest the system keeps.
 LRESULT CALLBACK ReplayingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!Live() && RecordedMessage(message)) return 0;
+    if (!Live() && RecordedMessage(message, wParam)) return 0;
     return session.proc(window, message, wParam, lParam);
 }
 

@@ -1,6 +1,7 @@
 // The main window's procedure: keeps the frame loop's `active` flag in step
 // with the window, leaves and retakes the full-screen mode as the window is
-// deactivated and activated, and shows the cursor only over the frame.
+// deactivated and activated, shows the cursor only over the frame, and ends
+// the run on Escape when the keyboard cannot be read.
 #include <oglw/shell/window_proc.h>
 
 #include <oglw/input/input.h>
@@ -40,6 +41,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             PostQuit();
             return 0;
         case WM_ACTIVATE:
+            if (LOWORD(wParam) & (WA_ACTIVE | WA_CLICKACTIVE)) KeyboardInFront();
             if (FrameworkState.fullScreen == 1) {
                 if (LOWORD(wParam) & (WA_ACTIVE | WA_CLICKACTIVE))
                     ActivateFullScreen(window);
@@ -55,6 +57,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                 AcquireInput();
                 FrameworkState.active = 1;
             }
+            break;
+        case WM_KEYDOWN:
+            // The program sees Escape through DirectInput's keyboard. When
+            // that could not be set up or cannot be read, the window's own
+            // key still ends the run, so that a full-screen game (no close
+            // box) can always be left the way it says.
+            if (wParam == VK_ESCAPE && KeyboardFailing() == 1) PostQuit();
             break;
         case WM_MOUSEMOVE:
             if (FrameworkState.cursorShown == 1) {

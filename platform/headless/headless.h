@@ -100,6 +100,11 @@ void FocusOtherApplication();  // another program takes the foreground
 void MovePointer(HWND window, int x, int y, bool inClient);
 // A button (0 left, 1 right, 2 middle) goes down or up at client (x, y).
 void PointerButton(HWND window, int button, bool down, int x, int y);
+// A key (a virtual-key code: VK_ESCAPE, 'A') goes down or up with `window`
+// in front: the window's key message. This is the window system's key; the
+// keyboard the program reads through DirectInput sees keys through PressKey
+// (input_script.h), and a real desktop gives both for one press.
+void WindowKey(HWND window, int virtualKey, bool down);
 // The window needs repainting.
 void Expose(HWND window);
 // The display goes away: the whole process ends at once with one line on

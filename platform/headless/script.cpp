@@ -158,6 +158,10 @@ void PointerButton(HWND window, int button, bool down, int x, int y) {
     QueueAction([=] { plat::InputPointerButton(window, button, down, x, y); });
 }
 
+void WindowKey(HWND window, int virtualKey, bool down) {
+    QueueAction([=] { plat::InputKey(window, virtualKey, down, false); });
+}
+
 void Expose(HWND window) {
     QueueAction([window] { plat::InputWindowExposed(window); });
 }

@@ -752,6 +752,57 @@ TEST_F(Shell, AMissingSingleDeviceLetsTheRunGoOn) {
 // The running program and its window
 // ---------------------------------------------------------------------------
 
+// Escape ends the run as the program ends it (the test application, like
+// the demo, quits when DirectInput shows Escape down), also when the keyboard
+// could not be set up or cannot be read: then the window's Escape key ends
+// it. While the keyboard reads, Escape is the program's to decide, also
+// right after the window comes back to the front, before its first read.
+TEST_F(Shell, EscapeEndsTheRunEvenWhenTheKeyboardCannotBeRead) {
+    const struct {
+        const char* name;
+        std::function<void()> fault;
+        bool programQuitsOnEscape;
+        bool awayFirst;  // windowed, another program in front for a frame before the press
+        bool ends;
+    } rows[] = {
+        {"the keyboard missing", [] { hl::SetInputDevicePresent(hl::InputDevice::Keyboard, false); }, true, false,
+         true},
+        {"its data format refused", [] { hl::FailNthCall("IDirectInputDevice8A::SetDataFormat", 1); }, true, false,
+         true},
+        {"every acquire refused", [] { hl::FailCallsFrom("IDirectInputDevice8A::Acquire", 1); }, true, false, true},
+        {"a working keyboard", [] {}, true, false, true},
+        {"a working keyboard, Escape not the program's quit", [] {}, false, false, false},
+        {"the same, pressed as the window comes back", [] {}, false, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartOver();
+        row.fault();
+        app.framesToRun = 20;
+        const int pressAt = row.awayFirst ? 4 : 2;
+        app.onFrame = [&row, pressAt](int frame) {
+            if (row.programQuitsOnEscape && KeyDown(DIK_ESCAPE)) PostQuit();
+            if (row.awayFirst && frame == 2) hl::FocusOtherApplication();
+            if (row.awayFirst && frame == pressAt) hl::Focus(FrameworkState.window);
+            // One press, as a desktop gives it: to DirectInput and to the window.
+            if (frame == pressAt || frame == pressAt + 2) {
+                const bool down = frame == pressAt;
+                down ? hl::PressKey(DIK_ESCAPE) : hl::ReleaseKey(DIK_ESCAPE);
+                hl::WindowKey(FrameworkState.window, VK_ESCAPE, down);
+            }
+        };
+        std::vector<std::string> log = Run(row.awayFirst ? kWindowed : kFullScreenDefaults);
+        hl::ClearFaults();
+        if (row.ends)
+            EXPECT_LE(app.updates, pressAt + 1);
+        else
+            EXPECT_EQ(app.updates, 20);
+        EXPECT_EQ(app.releases, 1);
+        EXPECT_EQ(Count(log, "MessageBoxA"), 0);
+        EXPECT_EQ(exitCode, 0);
+    }
+}
+
 TEST_F(Shell, TheCloseBoxQuitsAndTearsDownWithoutABox) {
     app.framesToRun = -1;
     app.onFrame = [](int frame) {

@@ -322,6 +322,7 @@ OtherWindow::OtherWindow(const std::string& display) {
     if (dpy == nullptr) return;
     display_ = dpy;
     window_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 100, 100, 0, 0, 0);
+    XStoreName(dpy, window_, "Another program");
     XSelectInput(dpy, window_, StructureNotifyMask);
     XMapRaised(dpy, window_);
     // The focus can be given only once the window is viewable.

@@ -109,8 +109,8 @@ void MoveMouseRelative(const std::string& display, int dx, int dy);
 void MoveMouse(const std::string& display, int x, int y);
 void Click(const std::string& display, int button);
 
-// Another program's window that takes the keyboard focus, as a user
-// switching to it would; gone with the object.
+// Another program's window ("Another program", 100 x 100) that takes the
+// keyboard focus, as a user switching to it would; gone with the object.
 class OtherWindow {
 public:
     explicit OtherWindow(const std::string& display);

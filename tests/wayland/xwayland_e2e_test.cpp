@@ -271,3 +271,44 @@ TEST(XWayland, TheGameHoldsThePointerWhileInFrontSoMotionPastItsEdgeStillCounts)
     desktop.sway.HoldKey("Escape", 300ms);
     EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
 }
+
+// The hold ends with the focus, even where nothing else would end it: the
+// keyboard focus goes to another program's small window beside the game
+// (as a key binding of the compositor takes it there) while the pointer
+// stays over the game, so no pointer crossing shows the cursor. A grab kept
+// past the focus would hold the pointer in the game's window and take the
+// other program's clicks. The focus back brings the hold back.
+TEST(XWayland, TheHoldEndsWhenAnotherProgramTakesTheFocusWithThePointerStillOverTheGame) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.Why();
+    const std::string& display = desktop.sway.display();
+    OtherWindow other(display);
+    ASSERT_TRUE(other.ok());
+    const std::string otherView = "[title=\"Another program\"] ";
+    ASSERT_TRUE(WaitUntil(
+        [&] { return desktop.sway.Command(otherView + "floating enable, resize set 100 100, move position 0 0"); },
+        10s));
+
+    std::string dialog;
+    auto app = desktop.StartWithDialog(DemoDir() + "/paddleball", {}, DemoDir(), &dialog);
+    ASSERT_FALSE(dialog.empty()) << app->Stdout() << app->Stderr();
+    desktop.sway.Keys(kWindowedKeys);
+    std::optional<WindowGeometry> g = desktop.WaitForWindow(800, 600);
+    ASSERT_TRUE(g) << app->Stdout() << app->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return PaddleIn(desktop, *g) >= 0; }, 30s)) << app->Stdout() << app->Stderr();
+    ASSERT_TRUE(desktop.pointer->MoveTo(g->x + 400, g->y + 300));
+    ASSERT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
+
+    const std::string game = FindWindow(display, kCaption);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(desktop.sway.Command(otherView + "focus"));
+        ASSERT_TRUE(WaitForFocus(display, other.id(), 10s));
+        EXPECT_TRUE(WaitUntil([&] { return !PointerGrabbed(display); }, 10s));
+        ASSERT_TRUE(desktop.sway.Command("[title=\"" + std::string(kCaption) + "\"] focus"));
+        ASSERT_TRUE(WaitForFocus(display, game, 10s));
+        EXPECT_TRUE(WaitUntil([&] { return PointerGrabbed(display); }, 10s));
+    }
+    desktop.sway.HoldKey("Escape", 300ms);
+    EXPECT_EQ(app->Wait(20s), std::optional<int>(0)) << app->Stdout() << app->Stderr();
+}
