@@ -26,6 +26,9 @@
 # counted; perf where it can read the tracepoints). Needs Xvfb and xdotool;
 # perf or strace for the system calls, valgrind for the instructions.
 #
+# With SDL2 there (bench/frame_rate/sdl2_scene.cpp, the scene drawn through
+# the peer framework), the windowed rounds run it too, on the same server.
+#
 # Then the same on Wayland: paddleball's native backend against
 # bare_egl_wayland (the scene drawn by a bare Wayland + EGL program) and
 # against paddleball under XWayland, on one private headless sway, vsync off,
@@ -145,7 +148,13 @@ run() {
         OGLW_BENCH_WARMUP="$warmup" OGLW_BENCH_SECONDS="$seconds" OGLW_BENCH_SERVER="$pid"
         OGLW_BENCH_FRAMES="${frames:-0}" "${extra_env[@]}")
     local enter_ns=""
-    if [ "$which" = bare ]; then
+    if [ "$which" = sdl2 ]; then
+        # SDL opens GL itself and looks the swap up there: naming the
+        # counter's library as SDL's GL makes it the one found.
+        (cd "$demo_dir" && exec "$@" "${env[@]}" SDL_VIDEODRIVER=x11 SDL_OPENGL_LIBRARY="$counter" \
+            ./sdl2_scene --mipmaps) >/dev/null 2>&1 &
+        program=$!
+    elif [ "$which" = bare ]; then
         local args=(--mipmaps)
         [ "$mode" = full ] && args+=(--fullscreen)
         (cd "$demo_dir" && exec "$@" "${env[@]}" ./bare_glx "${args[@]}" ${OGLW_BENCH_BARE_ARGS:-}) >/dev/null 2>&1 &
@@ -212,6 +221,9 @@ echo "(Xvfb + Mesa $(basename "$(readlink -f /usr/lib/x86_64-linux-gnu/dri/swras
     "$rounds interleaved rounds of ${seconds} s after ${warmup} s of warm-up)"
 
 declare -A ratios fast_ratios fps_bare fps_demo cpu_bare cpu_demo startup_demo startup_bare config
+sdl_ratios="" fps_sdl="" cpu_sdl=""
+sdl=0
+[ -x "$demo_dir/sdl2_scene" ] && sdl=1
 pair=0
 for round in $(seq 1 "$rounds"); do
     for mode in windowed full; do
@@ -219,6 +231,13 @@ for round in $(seq 1 "$rounds"); do
         # machine's speed falls on both alike.
         pair=$((pair + 1))
         if [ $((pair % 2)) -eq 1 ]; then order="bare paddleball"; else order="paddleball bare"; fi
+        if [ $sdl = 1 ] && [ "$mode" = windowed ]; then
+            case $((round % 3)) in
+            0) order="sdl2 $order" ;;
+            1) order="${order% *} sdl2 ${order#* }" ;;
+            *) order="$order sdl2" ;;
+            esac
+        fi
         declare -A line=()
         for which in $order; do line[$which]=$(run "$which" "$mode"); done
         b=$(field fps "${line[bare]}")
@@ -243,8 +262,18 @@ for round in $(seq 1 "$rounds"); do
         startup_bare[$mode]+="$(((first - loaded) / 1000)) "
         config[bare.$mode]=$(sed -n 's/.*\(config=.*\) enter_ns.*/\1/p' <<<"${line[bare]}")
         config[paddleball.$mode]=$(sed -n 's/.*\(config=.*\) enter_ns.*/\1/p' <<<"${line[paddleball]}")
-        printf '  round %d, %-8s  bare %8.1f fps  paddleball %8.1f fps  ratio %.3f  fastest tenth %.3f\n' "$round" \
-            "$mode" "$b" "$p" "$(awk -v p="$p" -v b="$b" 'BEGIN { print p / b }')" "$fast"
+        sdl_text=""
+        if [ $sdl = 1 ] && [ "$mode" = windowed ]; then
+            q=$(field fps "${line[sdl2]:-}")
+            if [ -n "$q" ]; then
+                sdl_ratios+="$(awk -v p="$p" -v q="$q" 'BEGIN { printf "%.4f", p / q }') "
+                fps_sdl+="$q "
+                cpu_sdl+="$(cpu_per_frame "${line[sdl2]}") "
+                sdl_text=$(printf '  SDL2 %8.1f fps' "$q")
+            fi
+        fi
+        printf '  round %d, %-8s  bare %8.1f fps  paddleball %8.1f fps  ratio %.3f  fastest tenth %.3f%s\n' "$round" \
+            "$mode" "$b" "$p" "$(awk -v p="$p" -v b="$b" 'BEGIN { print p / b }')" "$fast" "$sdl_text"
     done
 done
 
@@ -261,6 +290,16 @@ for mode in windowed full; do
     [ "$mode" = full ] && label="full screen"
     printf '%-12s %10s %14s   %s (%s - %s)\n' "$label" "$bm" "$pm" "$rm" "$rlo" "$rhi"
 done
+if [ $sdl = 1 ]; then
+    # shellcheck disable=SC2086
+    read -r rm rlo rhi <<<"$(stats $sdl_ratios)"
+    # shellcheck disable=SC2086
+    read -r qm _ _ <<<"$(stats $fps_sdl)"
+    # shellcheck disable=SC2086
+    read -r cm _ _ <<<"$(stats $cpu_sdl)"
+    printf '%-12s %10s fps (SDL2)  paddleball / SDL2: %s (%s - %s); SDL2 CPU per frame %s us\n' "windowed" "$qm" \
+        "$rm" "$rlo" "$rhi" "$cm"
+fi
 echo "The fastest tenth of the frames, whose times another process's work disturbs"
 echo "least: bare frame time / paddleball frame time, median (min - max)"
 for mode in windowed full; do

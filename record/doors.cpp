@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <oglw/record/recorder.h>
+#include <oglw/record/shown_boxes.h>
 #include <oglw/shell/options_dialog.h>
 #include <oglw/shell/shell.h>
 
@@ -265,15 +266,49 @@ int DoorMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         }
         return answer;
     }
-    const Record* r = nullptr;
-    if (session.mode == Mode::Replay) r = session.Expect({Kind::BoxAnswer}, "MessageBoxA");
-    return r ? int(r->a) : IDCANCEL;
+    if (session.mode != Mode::Replay) return IDCANCEL;
+    const size_t at = session.next;
+    const Record* r = session.Expect({Kind::BoxAnswer}, "MessageBoxA");
+    if (!r) return IDCANCEL;
+    // A box the recorded run could not show (answer 0) is not shown either.
+    if (r->a != 0 && ShowsBoxes()) {
+        const int ended = ShowMessageBoxAnswered(owner, text, caption, type, int(r->a));
+        if (ended != int(r->a))
+            session.DivergedAt(at, "the message box shown at " + session.Where(at) + " ends with answer " +
+                                       std::to_string(ended) + " where the recorded run's answer was " +
+                                       std::to_string(r->a));
+        if (session.mode != Mode::Replay) return IDCANCEL;
+    }
+    return int(r->a);
 }
 
-int32_t DoorOptionsDialog(int32_t (*show)()) {
+namespace {
+
+std::string ChoicesText(int32_t result, const OptionsChoices& c) {
+    if (result == DIALOG_NEVER_SHOWN) return "never shown";
+    if (result != DIALOG_OK) return "closed without Ok";
+    std::string text = "Ok: full screen ";
+    text += c.fullScreen == 1 ? "on" : "off";
+    text += ", vsync ";
+    text += c.vsync == 1 ? "on" : "off";
+    text += ", multisampling ";
+    text += c.multisample == 1 ? "on" : "off";
+    text += ", ";
+    text += std::to_string(c.sampleCount);
+    text += " samples";
+    return text;
+}
+
+OptionsChoices ChoicesOf(const FrameworkStateRecord& s) {
+    return {s.fullScreen == 1, s.vsync == 1, s.multisample == 1, s.sampleCount};
+}
+
+}  // namespace
+
+int32_t DoorOptionsDialog(int32_t (*show)(DLGPROC procedure), DLGPROC procedure) {
     FrameworkStateRecord& s = FrameworkState;
     if (Live()) {
-        const int32_t result = show();
+        const int32_t result = show(procedure);
         if (IsRecording()) {
             session.Write(Kind::Options);
             writer.I32(result);
@@ -285,14 +320,26 @@ int32_t DoorOptionsDialog(int32_t (*show)()) {
         }
         return result;
     }
-    const Record* r = nullptr;
-    if (session.mode == Mode::Replay) r = session.Expect({Kind::Options}, "the options dialog");
+    if (session.mode != Mode::Replay) return DIALOG_CLOSED;
+    const size_t at = session.next;
+    const Record* r = session.Expect({Kind::Options}, "the options dialog");
     if (!r) return DIALOG_CLOSED;
-    s.fullScreen = r->bytes[0];
-    s.vsync = r->bytes[1];
-    s.multisample = r->bytes[2];
+    const OptionsChoices recorded{r->bytes[0], r->bytes[1], r->bytes[2], uint32_t(r->b)};
+    // Shown where the recorded run showed it and a watcher can see it.
+    if (procedure != nullptr && r->a != DIALOG_NEVER_SHOWN && ShowsBoxes()) {
+        const int32_t button = r->a == DIALOG_OK ? IDOK : IDCANCEL;
+        const int32_t result = ShowOptionsDialogAnswered(show, procedure, recorded, button);
+        if (result != r->a || (result == DIALOG_OK && ChoicesOf(s) != recorded))
+            session.DivergedAt(at, "the options dialog shown at " + session.Where(at) + " ends " +
+                                       ChoicesText(result, ChoicesOf(s)) + " where the recording holds " +
+                                       ChoicesText(int32_t(r->a), recorded));
+        if (session.mode != Mode::Replay) return DIALOG_CLOSED;
+    }
+    s.fullScreen = recorded.fullScreen;
+    s.vsync = recorded.vsync;
+    s.multisample = recorded.multisample;
     s.scaledFullScreen = r->bytes[3];
-    s.sampleCount = uint32_t(r->b);
+    s.sampleCount = recorded.sampleCount;
     return int32_t(r->a);
 }
 

@@ -49,9 +49,11 @@ int DoorGetSystemMetrics(int index);
 LONG DoorChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 int DoorMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
-// The options dialog: `show` runs it (and writes the choices into
-// FrameworkState); a replay answers the recorded result and choices instead.
-int32_t DoorOptionsDialog(int32_t (*show)());
+// The options dialog: `show` runs it with `procedure` (and writes the
+// choices into FrameworkState); a null `procedure` says the choices come
+// without a dialog. A replay answers the recorded result and choices; on a
+// real display it shows the dialog with them and presses the recorded button.
+int32_t DoorOptionsDialog(int32_t (*show)(DLGPROC procedure), DLGPROC procedure);
 
 // What OpenInputDevices answered (`live`): a replay stops when the devices
 // the program has now are not those it had.

@@ -53,9 +53,9 @@ OGLW_SANITIZER_PACKAGES=(
 )
 
 # What the frame-rate benchmark counts with: instructions (callgrind) and
-# system calls (perf, else strace).
+# system calls (perf, else strace); SDL2, the peer framework it compares with.
 OGLW_BENCH_PACKAGES=(
-  valgrind linux-perf strace
+  valgrind linux-perf strace libsdl2-dev
 )
 
 # The Windows builds: the mingw-w64 cross compilers, and Wine to run what
@@ -185,7 +185,7 @@ install_e2e_packages() {
 }
 
 install_bench_packages() {
-  install_packages "the frame-rate benchmark's counts (callgrind, perf, strace)" "${OGLW_BENCH_PACKAGES[@]}"
+  install_packages "the frame-rate benchmark's counts and peer (callgrind, perf, strace, SDL2)" "${OGLW_BENCH_PACKAGES[@]}"
 }
 
 # OGLW_SANITIZER_PACKAGES, and the runtime of the clang just installed.

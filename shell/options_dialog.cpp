@@ -189,6 +189,14 @@ static void CreateOptionsControls(HWND dialog) {
     SetCheck(vsyncBox, ProgramSettings.vsync == 1 ? 1 : 0);
 }
 
+void SetOptionsChoices(int32_t fullScreen, int32_t vsync, uint32_t sampleCount) {
+    const uint32_t entry = sampleCount / 2;
+    const bool listed = sampleCount % 2 == 0 && entry < sizeof kSampleItems / sizeof kSampleItems[0];
+    if (listed) SetComboSelection(sampleCombo, (int32_t)entry);
+    SetCheck(fullScreenBox, fullScreen == 1 ? 1 : 0);
+    SetCheck(vsyncBox, vsync == 1 ? 1 : 0);
+}
+
 static void AcceptOptions(HWND dialog) {
     // The nested WM_CLOSE only marks the dialog as ended; its controls stay
     // until this handler returns, so they can still be read.

@@ -44,6 +44,9 @@ int32_t ShowOptionsDialog(int32_t x, int32_t y, int32_t width, int32_t height, D
 // manager), acts on commands from Ok and Cancel told apart by handle, and
 // ends the dialog on WM_CLOSE. Always answers 0.
 INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Sets the open dialog's controls to these choices, as a user would: a
+// sample count the list does not offer leaves the list as it is.
+void SetOptionsChoices(int32_t fullScreen, int32_t vsync, uint32_t sampleCount);
 
 // Dialog base units of the system font, asked afresh each call; never 0.
 int32_t DialogBaseUnitX();

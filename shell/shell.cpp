@@ -17,12 +17,12 @@
 
 static const char kClassName[] = "OGLW";
 
-static int32_t ShowTheOptionsDialog() {
-    return ShowOptionsDialog(-1, -1, 200, 103, OptionsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+static int32_t ShowTheOptionsDialog(DLGPROC procedure) {
+    return ShowOptionsDialog(-1, -1, 200, 103, procedure, WS_CAPTION | WS_SYSMENU, 1);
 }
 
 // The choices as the dialog's Ok would write them.
-static int32_t TakeSettingsChoices() {
+static int32_t TakeSettingsChoices(DLGPROC) {
     FrameworkState.fullScreen = ProgramSettings.fullScreen == 1 ? 1 : 0;
     FrameworkState.vsync = ProgramSettings.vsync == 1 ? 1 : 0;
     FrameworkState.sampleCount = ProgramSettings.sampleCount;
@@ -61,12 +61,12 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     // from the dialog; either way they are the run's first recorded answer.
     int32_t result;
     if (ProgramSettings.skipDialog == 1) {
-        result = DoorOptionsDialog(TakeSettingsChoices);
+        result = DoorOptionsDialog(TakeSettingsChoices, nullptr);
         StartupStep("options taken");
     } else {
         FrameworkState.dialogFont =
             CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
-        result = DoorOptionsDialog(ShowTheOptionsDialog);
+        result = DoorOptionsDialog(ShowTheOptionsDialog, OptionsDialogProc);
         DeleteObject(FrameworkState.dialogFont);
         FrameworkState.dialogFont = nullptr;
         StartupStep("dialog closed");

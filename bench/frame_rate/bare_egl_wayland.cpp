@@ -4,13 +4,14 @@
 // window frame; one xdg-shell window of 800 x 600, one context and a loop
 // that reads and dispatches the events there are, draws the demo's scene (scene.h) and swaps.
 //
-//   bare_egl_wayland [--alpha] [--vsync] [--mipmaps]
+//   bare_egl_wayland [--alpha] [--vsync] [--mipmaps] [--no-font]
 //
 // --alpha    RGBA 8/8/8/8, else RGB 8/8/8 without alpha (paddleball's
 //            choice); both with a 24-bit depth buffer
 // --vsync    swap interval 1: EGL waits for the compositor's frame callback
 //            in each swap; otherwise 0
 // --mipmaps  the textures made as the framework makes them (scene.h)
+// --no-font  without the banner font's display lists (scene.h)
 // Run it from the folder that holds the demo's two pictures. The compositor's
 // close request ends it.
 #include <EGL/egl.h>
@@ -34,6 +35,7 @@ struct Options {
     bool alpha = false;
     bool vsync = false;
     bool mipmaps = false;
+    bool font = true;
 };
 
 struct Globals {
@@ -79,8 +81,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->vsync = true;
         } else if (a == "--mipmaps") {
             options->mipmaps = true;
+        } else if (a == "--no-font") {
+            options->font = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--alpha] [--vsync] [--mipmaps]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--alpha] [--vsync] [--mipmaps] [--no-font]\n", argv[0]);
             return false;
         }
     }
@@ -156,7 +160,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     eglSwapInterval(egl, options.vsync ? 1 : 0);
-    SetUpScene(&scene, options.mipmaps);
+    SetUpScene(&scene, options.mipmaps, options.font);
 
     // Events are read when they are there, never waited for, as a game's
     // loop reads them.

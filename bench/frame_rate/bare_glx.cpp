@@ -8,11 +8,12 @@
 // 128 x 128 textured quads with the texture state set on each quad and the
 // demo's blend function, the ball's steps and bounces and its flip on a
 // pixel-exact hit. The paddle stays where an unmoved mouse leaves it, at the
-// left. The banner a hit shows is not drawn: with the paddle at rest the
-// ball hits it on about one frame in seven thousand.
+// left. The banner font's display lists are made as the demo makes them, but
+// the banner a hit shows is not drawn: with the paddle at rest the ball hits
+// it on about one frame in seven thousand.
 //
 //   bare_glx [--fullscreen] [--config ID] [--child] [--glx-window]
-//            [--arb-context] [--mipmaps] [--font]
+//            [--arb-context] [--mipmaps] [--no-font] [--face-font]
 //
 // --fullscreen  an 800 x 600 window at (0, 0) marked full screen and above,
 //               for an 800 x 600 screen; otherwise centred on the screen
@@ -27,8 +28,11 @@
 //               the compatibility profile, instead of glXCreateNewContext
 // --mipmaps     make the textures as the framework does (linear filtering,
 //               driver-generated mipmaps) instead of plain nearest textures
-// --font        make the demo's banner font too (Courier New, bold, 32
-//               pixels, 255 bitmap lists), as the demo does at its start
+// --no-font     leave the banner font's display lists out (scene.h says what
+//               they cost Mesa)
+// --face-font   make the banner font's lists from the face itself, as the
+//               demo does at its start: fontconfig's match for Courier New,
+//               FreeType's bold glyphs at 32 pixels (for the start-up bench)
 // Run it from the folder that holds the demo's two pictures. Escape or the
 // window's close box ends it.
 #include <GL/gl.h>
@@ -62,7 +66,8 @@ struct Options {
     bool glxWindow = false;
     bool arbContext = false;
     bool mipmaps = false;
-    bool font = false;
+    bool font = true;
+    bool faceFont = false;
 };
 
 GLXFBConfig ChooseConfig(Display* d, int screen, int wantedId) {
@@ -158,12 +163,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->arbContext = true;
         } else if (a == "--mipmaps") {
             options->mipmaps = true;
-        } else if (a == "--font") {
-            options->font = true;
+        } else if (a == "--no-font") {
+            options->font = false;
+        } else if (a == "--face-font") {
+            options->faceFont = true;
         } else if (a == "--config" && i + 1 < argc) {
             options->configId = int(std::strtol(argv[++i], nullptr, 0));
         } else {
-            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps] [--font]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps] [--no-font] [--face-font]\n", argv[0]);
             return false;
         }
     }
@@ -236,8 +243,8 @@ int main(int argc, char** argv) {
         auto set = (int (*)(unsigned))glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalMESA");
         if (set) set(0);
     }
-    SetUpScene(&scene, options.mipmaps);
-    if (options.font && MakeBitmapFont("Courier New", 32, true) == 0) {
+    SetUpScene(&scene, options.mipmaps, options.font && !options.faceFont);
+    if (options.faceFont && MakeBitmapFont("Courier New", 32, true) == 0) {
         std::fprintf(stderr, "bare_glx: no font\n");
         return 1;
     }

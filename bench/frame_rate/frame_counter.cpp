@@ -305,3 +305,32 @@ extern "C" __attribute__((visibility("default"))) EGLBoolean eglSwapBuffers(EGLD
     OnFrame([display] { return DescribeCurrentEglConfig(display); });
     return done;
 }
+
+// A program that looks its swap up by name (SDL does, through the library it
+// opens) gets the counting one; every other name is the driver's.
+namespace {
+
+bool Named(const void* name, const char* wanted) {
+    return name && std::strcmp(static_cast<const char*>(name), wanted) == 0;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
+    static auto next = (__GLXextFuncPtr(*)(const GLubyte*))dlsym(RTLD_NEXT, "glXGetProcAddressARB");
+    if (Named(name, "glXSwapBuffers")) return (__GLXextFuncPtr)&glXSwapBuffers;
+    return next ? next(name) : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
+    static auto next = (__GLXextFuncPtr(*)(const GLubyte*))dlsym(RTLD_NEXT, "glXGetProcAddress");
+    if (Named(name, "glXSwapBuffers")) return (__GLXextFuncPtr)&glXSwapBuffers;
+    return next ? next(name) : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) __eglMustCastToProperFunctionPointerType eglGetProcAddress(
+    const char* name) {
+    static auto next = (__eglMustCastToProperFunctionPointerType(*)(const char*))dlsym(RTLD_NEXT, "eglGetProcAddress");
+    if (Named(name, "eglSwapBuffers")) return (__eglMustCastToProperFunctionPointerType)&eglSwapBuffers;
+    return next ? next(name) : nullptr;
+}

@@ -1,7 +1,8 @@
 // The paddle-and-ball scene as the bare programs draw it (bare_glx.cpp on
 // X11, bare_egl_wayland.cpp on Wayland): the demo's pictures loaded and made
-// into textures, the ball's steps and bounces, its pixel-exact hit on the
-// paddle, and the demo's GL state and drawing, call for call.
+// into textures, its banner font's display lists, the ball's steps and
+// bounces, its pixel-exact hit on the paddle, and the demo's GL state and
+// drawing, call for call.
 #pragma once
 
 #include <GL/gl.h>
@@ -208,12 +209,40 @@ inline bool LoadPictures(Scene* scene) {
     return LoadPicture("paddle_small.bmp", &scene->paddle.picture) && LoadPicture("Ball1.bmp", &scene->ball.picture);
 }
 
-// With the context current: the demo's state and textures, the paddle where
-// the demo's paddle stands while the mouse does not move.
-inline void SetUpScene(Scene* scene, bool mipmaps) {
+// The demo's banner font as the framework makes it after the textures: 256
+// display lists, one glBitmap each, codes without ink one clear pixel. The
+// glyphs here are 17 x 23 blocks (Courier New at 32 pixels is that size) and
+// never drawn, as the demo draws its banner only on a hit. They are not
+// idle: while lists of glBitmap exist, Mesa's llvmpipe rasterizes in the
+// middle of the frame's textured quads on most runs (the frame's GL calls
+// are the same; about twice the futex calls and task switches a frame), so a
+// bare program without them is not doing the framework's work.
+inline void MakeFontLists() {
+    static const GLubyte clear = 0;
+    static GLubyte block[3 * 23];
+    std::fill(std::begin(block), std::end(block), GLubyte(0xFF));
+    const GLuint base = glGenLists(256);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLuint code = 0; code < 256; ++code) {
+        glNewList(base + code, GL_COMPILE);
+        if (code > 32 && code < 127)
+            glBitmap(17, 23, 0.0f, 0.0f, 19.0f, 0.0f, block);
+        else
+            glBitmap(1, 1, 0.0f, 0.0f, 19.0f, 0.0f, &clear);
+        glEndList();
+    }
+    glPopClientAttrib();
+}
+
+// With the context current: the demo's state, textures and font (unless
+// `font` is false), the paddle where the demo's paddle stands while the mouse
+// does not move.
+inline void SetUpScene(Scene* scene, bool mipmaps, bool font = true) {
     SetUpState(HasWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_SGIS_generate_mipmap"));
     scene->paddle.texture = MakeTexture(scene->paddle.picture, mipmaps);
     scene->ball.texture = MakeTexture(scene->ball.picture, mipmaps);
+    if (font) MakeFontLists();
     scene->paddle.x = 0;
     scene->paddle.y = kPaddleRow;
 }

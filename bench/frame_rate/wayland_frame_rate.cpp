@@ -1,7 +1,9 @@
 // Frame rate of paddleball on Wayland, side by side on one private headless
 // sway (pixman renderer, with XWayland), 800 x 600 windowed: its native
-// backend against bare_egl_wayland drawing the same scene, and against
-// itself under XWayland, vsync off, in interleaved rounds; then with vsync
+// backend against bare_egl_wayland drawing the same scene, against itself
+// under XWayland, and against SDL2 drawing the scene (sdl2_scene, natively
+// and under XWayland, when it is built), vsync off, in interleaved rounds;
+// then with vsync
 // on, the native backend's rate against the output's refresh and its CPU
 // time per frame. Beside the ratios: instructions per frame (callgrind, Mesa
 // rendering on the program's thread) and system calls per frame (strace -f,
@@ -9,7 +11,7 @@
 //
 //   wayland_frame_rate DEMO_DIR COUNTER
 //
-// DEMO_DIR holds paddleball, bare_egl_wayland and the pictures; COUNTER is
+// DEMO_DIR holds paddleball, bare_egl_wayland, sdl2_scene and the pictures; COUNTER is
 // the frame counter library (LD_PRELOAD). Settings, as frame_rate.sh's:
 // OGLW_BENCH_ROUNDS (7), OGLW_BENCH_WARMUP (1 s), OGLW_BENCH_SECONDS (2 s),
 // OGLW_BENCH_INSTRUCTION_FRAMES (50; 0 skips), OGLW_BENCH_TRACE_FRAMES (300;
@@ -37,8 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum Kind { Bare, Native, XWayland };
-const char* const kNames[] = {"bare EGL", "native", "XWayland"};
+enum Kind { Bare, Native, XWayland, SdlNative, SdlXWayland, kKinds };
+const char* const kNames[] = {"bare EGL", "native", "XWayland", "SDL2 native", "SDL2 XWayland"};
 
 struct Settings {
     std::string demoDir, counter, work;
@@ -46,6 +48,8 @@ struct Settings {
     int rounds = 7;
     double warmup = 1, seconds = 2;
     int instructionFrames = 50, traceFrames = 300;
+    bool sdl = false;  // sdl2_scene is built
+    std::vector<Kind> kinds;  // the programs measured, in the order of a round's first
 };
 
 double Env(const char* name, double fallback) {
@@ -94,8 +98,16 @@ Report RunOnce(const Sway& sway, const Settings& s, const Run& run) {
     // The native backend is asked for by name: with XWayland's display in
     // the session the layer would take the X desktop first.
     if (run.kind == Native) argv.push_back("OGLW_BACKEND=wayland");
-    if (run.kind == Bare) {
-        argv.insert(argv.end(), {"./bare_egl_wayland", "--mipmaps"});
+    const bool sdl = run.kind == SdlNative || run.kind == SdlXWayland;
+    if (sdl) {
+        // SDL opens GL and EGL by name; naming the counter's library makes
+        // it look the swaps up there.
+        argv.insert(argv.end(), {run.kind == SdlNative ? "SDL_VIDEODRIVER=wayland" : "SDL_VIDEODRIVER=x11",
+                                 "SDL_OPENGL_LIBRARY=" + s.counter, "SDL_VIDEO_GL_DRIVER=" + s.counter,
+                                 "SDL_VIDEO_EGL_DRIVER=" + s.counter});
+    }
+    if (run.kind == Bare || sdl) {
+        argv.insert(argv.end(), {run.kind == Bare ? "./bare_egl_wayland" : "./sdl2_scene", "--mipmaps"});
         if (run.vsync) argv.push_back("--vsync");
     } else {
         argv.push_back("./paddleball");
@@ -104,7 +116,7 @@ Report RunOnce(const Sway& sway, const Settings& s, const Run& run) {
     argv.erase(argv.begin());
     const bool slow = !run.wrapper.empty();
     Program program(path, argv, sway, s.demoDir);
-    if (run.kind != Bare) {
+    if (run.kind == Native || run.kind == XWayland) {
         // The dialog, focused (found by its caption: under a wrapper the
         // program is not the process started).
         const bool up = WaitUntil(
@@ -157,17 +169,20 @@ void PrintRatio(const char* label, const std::vector<double>& ratios) {
 }
 
 void FrameRates(const Sway& sway, const Settings& s) {
-    std::printf("Frame rate on Wayland: paddleball's native backend, a bare EGL program drawing the same scene, and\n"
-                "paddleball under XWayland, on one headless sway (pixman renderer), 800 x 600 windowed, vsync off;\n"
-                "%d interleaved rounds of %.0f s after %.0f s of warm-up\n",
-                s.rounds, s.seconds, s.warmup);
-    std::vector<double> fps[3], cpu[3], compositor[3], nativeBare, nativeX, nativeBareFast;
+    std::printf("Frame rate on Wayland: paddleball's native backend, a bare EGL program drawing the same scene,\n"
+                "paddleball under XWayland%s, on one headless sway (pixman renderer), 800 x 600\n"
+                "windowed, vsync off; %d interleaved rounds of %.0f s after %.0f s of warm-up\n",
+                s.sdl ? " and SDL2 drawing the scene natively and under XWayland" : "", s.rounds, s.seconds,
+                s.warmup);
+    std::vector<double> fps[kKinds], cpu[kKinds], compositor[kKinds], nativeBare, nativeX, nativeBareFast,
+        nativeSdl, sdlX;
+    const int n = int(s.kinds.size());
     for (int round = 0; round < s.rounds; ++round) {
-        double got[3] = {}, p10[3] = {};
+        double got[kKinds] = {}, p10[kKinds] = {};
         // Each round starts one program further on, so none always follows
         // the same one.
-        for (int k = 0; k < 3; ++k) {
-            const Kind kind = Kind((round + k) % 3);
+        for (int k = 0; k < n; ++k) {
+            const Kind kind = s.kinds[size_t((round + k) % n)];
             const Report r = RunOnce(sway, s, Run(kind));
             got[kind] = Number(r, "fps");
             p10[kind] = Number(r, "frame_us_p10");
@@ -177,22 +192,28 @@ void FrameRates(const Sway& sway, const Settings& s) {
                 compositor[kind].push_back(Number(r, "server_us_per_frame"));
             }
         }
-        std::printf("  round %d  bare EGL %7.1f fps  native %7.1f fps  XWayland %7.1f fps\n", round + 1, got[Bare],
-                    got[Native], got[XWayland]);
+        std::printf("  round %d ", round + 1);
+        for (Kind kind : s.kinds) std::printf(" %s %7.1f", kNames[kind], got[kind]);
+        std::printf(" fps\n");
         if (got[Native] > 0 && got[Bare] > 0) nativeBare.push_back(got[Native] / got[Bare]);
         if (got[Native] > 0 && got[XWayland] > 0) nativeX.push_back(got[Native] / got[XWayland]);
         if (p10[Native] > 0 && p10[Bare] > 0) nativeBareFast.push_back(p10[Bare] / p10[Native]);
+        if (got[Native] > 0 && got[SdlNative] > 0) nativeSdl.push_back(got[Native] / got[SdlNative]);
+        if (got[SdlNative] > 0 && got[SdlXWayland] > 0) sdlX.push_back(got[SdlNative] / got[SdlXWayland]);
     }
-    std::printf("Median fps: bare EGL %.1f, native %.1f, XWayland %.1f\n", Of(fps[Bare]).median,
-                Of(fps[Native]).median, Of(fps[XWayland]).median);
-    std::printf("Ratios, median of the rounds (min - max):\n");
+    std::printf("Median fps:");
+    for (Kind kind : s.kinds) std::printf("%s %s %.1f", kind == s.kinds.front() ? "" : ",", kNames[kind], Of(fps[kind]).median);
+    std::printf("\nRatios, median of the rounds (min - max):\n");
     PrintRatio("native / bare EGL", nativeBare);
     PrintRatio("native / XWayland", nativeX);
     PrintRatio("fastest tenth, bare / native", nativeBareFast);
-    std::printf("CPU per frame, median us: the program's threads: bare EGL %.1f, native %.1f, XWayland %.1f;\n"
-                "  sway's: bare EGL %.1f, native %.1f, XWayland %.1f (XWayland's own server not counted)\n",
-                Of(cpu[Bare]).median, Of(cpu[Native]).median, Of(cpu[XWayland]).median, Of(compositor[Bare]).median,
-                Of(compositor[Native]).median, Of(compositor[XWayland]).median);
+    if (s.sdl) {
+        PrintRatio("native / SDL2 native", nativeSdl);
+        PrintRatio("SDL2 native / SDL2 XWayland", sdlX);
+    }
+    std::printf("CPU per frame, median us, the program's threads and sway's (XWayland's own server not counted):\n");
+    for (Kind kind : s.kinds)
+        std::printf("  %-14s %8.1f %8.1f\n", kNames[kind], Of(cpu[kind]).median, Of(compositor[kind]).median);
 }
 
 void Vsync(const Sway& sway, const Settings& s) {
@@ -202,20 +223,30 @@ void Vsync(const Sway& sway, const Settings& s) {
     std::printf("\nVsync on (the output refreshes at %.1f Hz): frames a second, frames per compositor frame and\n"
                 "CPU per frame, one run each\n",
                 hz);
-    for (Kind kind : {Bare, Native}) {
+    std::vector<Kind> kinds = {Bare, Native};
+    if (s.sdl) kinds.push_back(SdlNative);
+    for (Kind kind : kinds) {
         Run run(kind);
         run.vsync = true;
         const Report r = RunOnce(sway, s, run);
         const double fps = Number(r, "fps"), cpu = Number(r, "cpu_us_per_frame");
         const double compositor = Number(r, "server_us_per_frame");
         if (fps <= 0) {
-            std::printf("  %-9s (the run failed)\n", kNames[kind]);
+            std::printf("  %-11s (the run failed)\n", kNames[kind]);
             continue;
         }
-        std::printf("  %-9s %6.1f fps  %.3f a compositor frame  CPU %7.1f us a frame (%.0f %% of the frame's time),"
+        std::printf("  %-11s %6.1f fps  %.3f a compositor frame  CPU %7.1f us a frame (%.0f %% of the frame's time),"
                     " sway's %.1f us\n",
                     kNames[kind], fps, hz > 0 ? fps / hz : 0.0, cpu, cpu * fps / 1e4, compositor);
     }
+}
+
+// The programs whose instructions and system calls are counted: SDL2 only
+// natively, where its rate is compared with the native backend's.
+std::vector<Kind> CountedKinds(const Settings& s) {
+    std::vector<Kind> kinds = {Bare, Native, XWayland};
+    if (s.sdl) kinds.push_back(SdlNative);
+    return kinds;
 }
 
 void Instructions(const Sway& sway, const Settings& s) {
@@ -223,8 +254,8 @@ void Instructions(const Sway& sway, const Settings& s) {
     std::printf("\nInstructions per frame over %d frames (callgrind; Mesa rendering on the program's thread,\n"
                 "LP_NUM_THREADS=0)\n",
                 s.instructionFrames);
-    double counts[3] = {};
-    for (Kind kind : {Bare, Native, XWayland}) {
+    double counts[kKinds] = {};
+    for (Kind kind : CountedKinds(s)) {
         const std::string out = s.work + "/callgrind." + std::to_string(kind);
         Run run(kind);
         run.wrapper = {"valgrind", "--tool=callgrind", "--trace-children=yes", "--callgrind-out-file=" + out + ".%p"};
@@ -242,11 +273,11 @@ void Instructions(const Sway& sway, const Settings& s) {
             fs::remove(entry.path());
         }
     }
-    for (Kind kind : {Bare, Native, XWayland}) {
+    for (Kind kind : CountedKinds(s)) {
         if (counts[kind] <= 0)
-            std::printf("  %-9s (the run failed)\n", kNames[kind]);
+            std::printf("  %-11s (the run failed)\n", kNames[kind]);
         else
-            std::printf("  %-9s %10.0f%s\n", kNames[kind], counts[kind] / s.instructionFrames,
+            std::printf("  %-11s %10.0f%s\n", kNames[kind], counts[kind] / s.instructionFrames,
                         kind == Bare || counts[Bare] <= 0
                             ? ""
                             : (", / bare EGL " + std::to_string(counts[kind] / counts[Bare]).substr(0, 5)).c_str());
@@ -256,15 +287,15 @@ void Instructions(const Sway& sway, const Settings& s) {
 void SystemCalls(const Sway& sway, const Settings& s) {
     if (s.traceFrames <= 0 || RunWith({}, {"sh", "-c", "command -v strace"}).status != 0) return;
     const std::vector<std::string> calls = {"recvmsg", "sendmsg", "poll", "ppoll", "futex", "write"};
-    std::printf("\nSystem calls per frame over %d frames, every thread (strace -f)\n%-10s", s.traceFrames, "");
+    std::printf("\nSystem calls per frame over %d frames, every thread (strace -f)\n%-11s", s.traceFrames, "");
     for (const std::string& c : calls) std::printf(" %8s", c.c_str());
     std::printf(" %8s\n", "all");
-    for (Kind kind : {Bare, Native, XWayland}) {
+    for (Kind kind : CountedKinds(s)) {
         const std::string out = s.work + "/strace." + std::to_string(kind);
         Run run(kind);
         run.wrapper = {"strace", "-f", "-qq", "-o", out};
         run.frames = s.traceFrames;
-        std::printf("%-10s", kNames[kind]);
+        std::printf("%-11s", kNames[kind]);
         if (RunOnce(sway, s, run).empty()) {
             std::printf(" (the run failed)\n");
             continue;
@@ -313,6 +344,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    s.sdl = fs::exists(s.demoDir + "/sdl2_scene");
+    s.kinds = {Bare, Native, XWayland};
+    if (s.sdl) s.kinds.insert(s.kinds.end(), {SdlNative, SdlXWayland});
     char pattern[] = "/tmp/oglw-wayland-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 0;
     s.work = pattern;

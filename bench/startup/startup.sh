@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of paddleball against a bare Xlib + GLX program doing the same
-# work (bench/frame_rate/bare_glx.cpp --mipmaps --font: the demo's two
+# work (bench/frame_rate/bare_glx.cpp --mipmaps --face-font: the demo's two
 # pictures, its mipmapped textures and its banner font's 255 bitmap lists),
 # on private Xvfb servers with Mesa's software renderer, windowed on a
 # 1024 x 768 screen and full screen on an 800 x 600 one, in interleaved
@@ -104,7 +104,7 @@ end_program() {
 run_bare() {
     local report="$work/bare.report" calls="$work/bare.calls"
     rm -f "$report" "$calls"
-    local args=(--mipmaps --font)
+    local args=(--mipmaps --face-font)
     [ "$2" = full ] && args+=(--fullscreen)
     (cd "$demo_dir" && exec env DISPLAY="$1" LD_PRELOAD="$probe $counter" OGLW_BENCH_REPORT="$report" \
         OGLW_BENCH_CALLS="$calls" OGLW_BENCH_WARMUP=0 OGLW_BENCH_SECONDS=0.1 ./bare_glx "${args[@]}") >/dev/null 2>&1 &

@@ -5,6 +5,7 @@
 // damaged recording stops with one line and its exit code.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +16,11 @@
 #include <regex>
 #include <utility>
 
+#include <oglw/record/format.h>
+
 #include "support/demo_view.h"
 #include "support/dialog_keys.h"
+#include "support/dialog_look.h"
 #include "support/wayland_harness.h"
 #include "support/wine.h"
 #include "support/x11_harness.h"
@@ -119,11 +123,12 @@ bool SeeTheBallMove(const std::string& display, int frames) {
         4 * kEventCeiling);
 }
 
-// Plays paddleball on `display` from its options dialog: full screen, the
-// mouse both ways, then the ball seen moving for the frames a recording
+// Plays paddleball on `display` from its options dialog: full screen without
+// vsync (a choice other than the dialog's first, so a replay that shows the
+// dialog shows it changed), the mouse both ways, then the ball seen moving for the frames a recording
 // must hold. Empty when all went as it should; else what went wrong.
 std::string PlayFullScreen(const std::string& display) {
-    SendKeys(display, OptionsDialogKeyNames(0, true, true));
+    SendKeys(display, OptionsDialogKeyNames(0, true, false));
     auto move = [&](int dx) {
         MoveMouseRelative(display, dx, 0);
         return true;
@@ -138,7 +143,8 @@ std::string PlayFullScreen(const std::string& display) {
 }
 
 // A player's run of paddleball on Xvfb, recorded with a hash of every frame:
-// the dialog answered with its keys (full screen), the mouse moved, Escape.
+// the dialog answered with its keys (full screen, no vsync), the mouse
+// moved, Escape.
 const fs::path& RecordedOnX11() {
     static const fs::path path = [] {
         const fs::path file = Scratch() / "x11.rec";
@@ -216,6 +222,38 @@ fs::path RecordUnderWine(const WindowsBuild& build, std::string* diagnostics) {
     return played.empty() && code == 0 ? file : fs::path();
 }
 
+// What a replay on X11 shows of a box: the screen and the box's client area.
+struct SeenBox {
+    Screenshot shot;
+    WindowGeometry client;
+    bool HasInk(const Box& b) const { return oglw::test::HasInk(shot, client.x, client.y, b); }
+};
+
+// Waits until a window with the framework's caption, narrower than a game's,
+// shows what `shows` looks for. The replay is held (SIGSTOP) while each
+// screenshot is taken and judged, so a box that is up for a moment only is
+// not missed on a busy machine; it goes on afterwards however this ends.
+template <typename Shows>
+std::optional<SeenBox> SeeABox(Program& app, const std::string& display, Shows shows) {
+    std::optional<SeenBox> seen;
+    WaitUntil(
+        [&] {
+            for (const std::string& window : FindWindows(display, kCaption)) {
+                const std::optional<WindowGeometry> client = GetWindowGeometry(display, window);
+                if (!client || client->width >= 400) continue;
+                kill(app.pid(), SIGSTOP);
+                const std::optional<Screenshot> shot = TakeScreenshot(display);
+                kill(app.pid(), SIGCONT);
+                if (shot && shows(SeenBox{*shot, *client})) seen = SeenBox{*shot, *client};
+                if (seen) return true;
+            }
+            return false;
+        },
+        kStartCeiling);
+    kill(app.pid(), SIGCONT);
+    return seen;
+}
+
 std::vector<char> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -234,6 +272,100 @@ TEST(RecordAndReplay, ARunOnX11ReplaysHeadlessAndOnX11WithEveryFrameEqual) {
         EXPECT_GT(r.frames, 100) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// On a real display the replay shows the dialog with the recorded choices
+// (full screen, no vsync: not the dialog's first ones) and presses Ok
+// itself; the run then replays frame for frame.
+TEST(RecordAndReplay, AReplayOnX11ShowsTheDialogWithTheRecordedChoices) {
+    const fs::path recording = RecordedOnX11();
+    ASSERT_FALSE(recording.empty());
+    Xvfb x("1024x768x24");
+    ASSERT_TRUE(x.ok());
+    Program app(Paddleball(), {}, x.display(), DemoDir(),
+                Launch{.environment = {"OGLW_REPLAY=" + recording.string(), "OGLW_REPLAY_PACE=recorded"}});
+    const std::optional<SeenBox> dialog =
+        SeeABox(app, x.display(), [](const SeenBox& seen) { return seen.HasInk(kLabel) && seen.HasInk(kOkText); });
+    ASSERT_TRUE(dialog.has_value()) << app.Diagnostics();
+    EXPECT_TRUE(dialog->HasInk(kFullScreenMark));
+    EXPECT_FALSE(dialog->HasInk(kVsyncMark));
+    const Replay r = Finish(app);
+    EXPECT_TRUE(r.Whole()) << r.err;
+    EXPECT_EQ(r.hashesEqual, r.frames) << r.err;
+}
+
+// A run that ends in an error box (a picture missing): on X11 the replay
+// shows the box and answers it, and ends with the recorded exit code, as
+// it does unshown on the headless desktop.
+TEST(RecordAndReplay, ARunEndingInAnErrorBoxReplaysWithTheBoxShown) {
+    const fs::path folder = Scratch() / "no_ball";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(DemoDir()) / "paddle_small.bmp", folder / "paddle_small.bmp",
+                  fs::copy_options::overwrite_existing);
+    const fs::path recording = Scratch() / "error_box.rec";
+    auto errorIcon = [](const SeenBox& seen) {
+        const Box icon{12, 12, 44, 44};  // the box's icon, top left in its client area
+        for (int cy = icon.top; cy < icon.bottom; ++cy)
+            for (int cx = icon.left; cx < icon.right; ++cx) {
+                const uint32_t p = seen.shot.At(seen.client.x + cx, seen.client.y + cy);
+                if (Red(p) > 160 && Green(p) < 80 && Blue(p) < 80) return true;
+            }
+        return false;
+    };
+    {
+        Xvfb x("800x600x24");
+        ASSERT_TRUE(x.ok());
+        Program app(Paddleball(), {}, x.display(), folder.string(),
+                    Launch{.environment = {"OGLW_RECORD=" + recording.string()}});
+        const std::string dialog = WaitForWindow(x.display(), kCaption);
+        ASSERT_TRUE(!dialog.empty() && FocusForTyping(x.display(), dialog)) << app.Diagnostics();
+        SendKeys(x.display(), {"Return"});
+        ASSERT_TRUE(SeeABox(app, x.display(), errorIcon).has_value()) << app.Diagnostics();
+        const std::string box = FindWindow(x.display(), kCaption);
+        ASSERT_TRUE(!box.empty() && FocusForTyping(x.display(), box)) << app.Diagnostics();
+        SendKeys(x.display(), {"Return"});
+        ASSERT_EQ(app.Wait(kEventCeiling), 1) << app.Diagnostics();
+    }
+    Xvfb x("800x600x24");
+    ASSERT_TRUE(x.ok());
+    Program app(Paddleball(), {}, x.display(), folder.string(),
+                Launch{.environment = {"OGLW_REPLAY=" + recording.string(), "OGLW_REPLAY_PACE=recorded"}});
+    EXPECT_TRUE(SeeABox(app, x.display(), errorIcon).has_value()) << app.Diagnostics();
+    for (const Replay& r : {Finish(app), ReplayHeadless(recording, Paddleball(), folder.string())}) {
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find("whole run replayed: 0 frames, 0 frame hashes equal; ending with the recorded exit code 1"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+// A recorded choice the shown dialog cannot hold (a sample count its list
+// does not offer) ends the dialog otherwise than recorded: the replay stops.
+TEST(RecordAndReplay, ADialogThatCannotHoldTheRecordedChoiceStopsTheReplay) {
+    const fs::path recording = RecordedOnX11();
+    ASSERT_FALSE(recording.empty());
+    std::vector<char> bytes = ReadAll(recording);
+    oglw::record::Recording parsed;
+    std::string error;
+    ASSERT_EQ(oglw::record::ParseRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &parsed,
+                                           &error),
+              1)
+        << error;
+    ASSERT_EQ(parsed.records.front().kind, oglw::record::Kind::Options);
+    bytes[parsed.records.front().offset + 9] = 16;  // the samples, after the kind, the result and four flags
+    const uint64_t sum = oglw::record::Fnv1a(bytes.data(), bytes.size() - 8);
+    for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + size_t(i)] = char(sum >> (8 * i));
+    const fs::path changed = Scratch() / "sixteen_samples.rec";
+    WriteAll(changed, bytes);
+
+    const Replay r = ReplayOnX11(changed);
+    EXPECT_EQ(r.code, kDiverged) << r.err;
+    EXPECT_NE(r.err.find("the options dialog shown at call #1 in frame 0 ends Ok: full screen on, vsync off, "
+                         "multisampling off, 0 samples where the recording holds Ok: full screen on, vsync off, "
+                         "multisampling off, 16 samples"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST(RecordAndReplay, ARunOnNativeWaylandReplaysOnX11AndHeadless) {
