@@ -29,7 +29,7 @@ bool Ended(pid_t pid) {
 }
 
 // Whether the build's sanitizer handles `sig` itself (AddressSanitizer
-// reports SIGSEGV, SIGBUS and SIGFPE and exits with code 1).
+// reports SIGSEGV, SIGBUS and SIGFPE and ends the program with its exit code).
 bool SanitizerEndsFaults(int sig) {
 #if defined(__SANITIZE_ADDRESS__)
     constexpr bool kAddressSanitizer = true;
@@ -91,7 +91,8 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
         std::vector<std::string> args;
         if (e.signal == 0 && !escape) args = {"--frames", "200"};
         if (e.ownHandlers) args.push_back("--own-handlers");
-        Program app(AppPath(), args, x.display(), BinaryDir());
+        const bool sanitizerEnds = e.signal != 0 && !e.ownHandlers && SanitizerEndsFaults(e.signal);
+        Program app(AppPath(), args, x.display(), BinaryDir(), Launch{.sanitizerEndingExpected = sanitizerEnds});
         std::string dialog = WaitForWindow(x.display(), kCaption);
         ASSERT_FALSE(dialog.empty()) << app.Stderr();
         WaitForFocus(x.display(), dialog);
@@ -126,10 +127,10 @@ TEST(ModeRestore, TheDesktopGetsItsModeBackHoweverTheProgramEnds) {
         if (e.said != nullptr) {
             EXPECT_NE(app.Stdout().find(e.said), std::string::npos) << app.Stdout();
         }
-        if (e.signal != 0 && !e.ownHandlers && SanitizerEndsFaults(e.signal)) {
+        if (sanitizerEnds) {
             // The sanitizer's own fault handler is the program's: it reports
             // and ends the process its own way.
-            EXPECT_EQ(code, std::optional<int>(1)) << app.Stderr();
+            EXPECT_EQ(code, std::optional<int>(kSanitizerExitCode)) << app.Stderr();
         } else if (e.signal != 0 && !e.ownHandlers) {
             EXPECT_EQ(app.EndingSignal(), e.signal) << app.Stderr();
         } else {

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "support/support.h"
 
 extern char** environ;
@@ -104,6 +106,18 @@ void CloseAll(std::initializer_list<int> fds) {
         if (fd >= 0) close(fd);
 }
 
+// The sanitizers' options of `env` with their own exit code added (ASan's
+// covers its leak check and halting undefined behaviour too).
+void WithSanitizerExitCode(std::vector<std::string>* env) {
+    const std::string name = "ASAN_OPTIONS=", code = "exitcode=" + std::to_string(kSanitizerExitCode);
+    for (std::string& entry : *env)
+        if (entry.rfind(name, 0) == 0) {
+            entry += (entry.size() > name.size() ? ":" : "") + code;
+            return;
+        }
+    env->push_back(name + code);
+}
+
 }  // namespace
 
 void ApplyEnvironment(const EnvironmentChanges& changes) {
@@ -122,6 +136,7 @@ Process::Process(const Options& o) {
     if (o.argv.empty()) return;
     std::vector<std::string> argv = o.argv;
     std::vector<std::string> env = EnvironmentWith(o.environment);
+    WithSanitizerExitCode(&env);
     const std::string path = ResolveCommand(argv[0], env);
     std::vector<char*> cargv = CStrings(argv), cenv = CStrings(env);
     int in[2] = {-1, -1}, out[2] = {-1, -1};
@@ -304,7 +319,10 @@ Program::Program(const std::string& path, const std::vector<std::string>& args, 
 
 Program::Program(const std::string& path, const std::vector<std::string>& args, const EnvironmentChanges& environment,
                  const std::string& workingDirectory, const Launch& launch)
-    : outPath_(TempPath("out")), errPath_(TempPath("err")) {
+    : path_(path),
+      outPath_(TempPath("out")),
+      errPath_(TempPath("err")),
+      sanitizerEndingExpected_(launch.sanitizerEndingExpected) {
     Process::Options options;
     options.argv = {path};
     options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -322,6 +340,17 @@ Program::~Program() {
     process_.reset();
     unlink(outPath_.c_str());
     unlink(errPath_.c_str());
+}
+
+std::optional<int> Program::Wait(std::chrono::milliseconds timeout) {
+    const std::optional<int> code = process_->Wait(timeout);
+    if (code == kSanitizerExitCode && !sanitizerEndingExpected_ && !sanitizerEndingReported_) {
+        sanitizerEndingReported_ = true;
+        ADD_FAILURE() << path_ << " was ended by the sanitizers (exit code " << kSanitizerExitCode
+                      << ": a leak, a memory error or undefined behaviour), not by itself; their report:\n"
+                      << Stderr();
+    }
+    return code;
 }
 
 std::string Program::Stdout() const {

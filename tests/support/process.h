@@ -23,6 +23,12 @@ namespace oglw::test {
 inline constexpr std::chrono::seconds kStartCeiling{60};  // a server, a program's first window
 inline constexpr std::chrono::seconds kEventCeiling{30};  // anything a running program does
 
+// The exit code of a program the sanitizers end (a leak, a memory error,
+// undefined behaviour), given to every process started here: other than
+// any a program gives itself (1 after its error box), so a leak is never
+// taken for the program's own failure.
+inline constexpr int kSanitizerExitCode = 23;
+
 // Changes to this process's environment: "NAME=value" sets NAME, "NAME"
 // alone removes it.
 using EnvironmentChanges = std::vector<std::string>;
@@ -102,6 +108,9 @@ struct Launch {
     bool obeyFilePermissions = false;
     // Applied after the session's.
     EnvironmentChanges environment{};
+    // The sanitizers may end it (a fault it does not handle itself, in a
+    // sanitizer build); otherwise that ending fails the test.
+    bool sanitizerEndingExpected = false;
 };
 
 // A program under test, started in a working directory with its standard
@@ -120,8 +129,9 @@ public:
     pid_t pid() const { return process_->pid(); }
     bool Running() { return process_->Running(); }
     // Waits for the program to end; returns its exit code, or nullopt on
-    // time-out or when a signal ended it.
-    std::optional<int> Wait(std::chrono::milliseconds timeout) { return process_->Wait(timeout); }
+    // time-out or when a signal ended it. An end by the sanitizers fails
+    // the test with their report, unless the launch expected it.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
     // The signal that ended the program, 0 while it runs or when it exited.
     int EndingSignal() const { return process_->EndingSignal(); }
     std::string Stdout() const;
@@ -134,7 +144,8 @@ private:
     Program(const std::string& path, const std::vector<std::string>& args, const EnvironmentChanges& environment,
             const std::string& workingDirectory, const Launch& launch);
 
-    std::string outPath_, errPath_;
+    std::string path_, outPath_, errPath_;
+    bool sanitizerEndingExpected_ = false, sanitizerEndingReported_ = false;
     std::optional<Process> process_;
 };
 

@@ -261,12 +261,16 @@ bool StackedBelow(const std::string& display, const std::string& lower, const st
 }
 
 bool WaitForFocus(const std::string& display, const std::string& window, std::chrono::milliseconds timeout) {
-    return WaitUntil(
+    bool focused = false;
+    WaitUntil(
         [&] {
             CommandResult r = RunCommand({"xdotool", "getwindowfocus"}, display);
-            return r.status == 0 && r.out.substr(0, r.out.find('\n')) == window;
+            focused = r.status == 0 && r.out.substr(0, r.out.find('\n')) == window;
+            // A window that is gone never takes the focus.
+            return focused || !GetWindowGeometry(display, window);
         },
         timeout);
+    return focused;
 }
 
 std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, const std::string& window) {
@@ -343,18 +347,25 @@ OtherWindow::~OtherWindow() {
 bool BringBackWindow(const std::string& display, const std::string& window) {
     Display* dpy = XOpenDisplay(display.c_str());
     if (dpy == nullptr) return false;
+    // A window that goes meanwhile (its program ended) is an answer, false,
+    // not an X error that ends the test's process.
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window w = (Window)std::stoul(window);
     XMapRaised(dpy, w);
     XSync(dpy, False);
-    // Focus only once it is viewable again.
-    bool viewable = WaitUntil(
+    // Focus only once it is viewable again; no wait for one that is gone.
+    bool viewable = false;
+    WaitUntil(
         [&] {
             XWindowAttributes a;
-            return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+            if (!XGetWindowAttributes(dpy, w, &a)) return true;
+            viewable = a.map_state == IsViewable;
+            return viewable;
         },
         kEventCeiling);
     if (viewable) XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
     XSync(dpy, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(dpy);
     return viewable;
 }

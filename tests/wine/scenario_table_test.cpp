@@ -127,6 +127,13 @@ public:
     virtual bool Focus(const std::string& id) = 0;
     virtual void Keys(const std::vector<std::string>& keys) = 0;
     virtual std::optional<Screenshot> Shot() = 0;
+    // Whether the program still runs and shows window `id`: a wait for
+    // something of a window that went gives up at once.
+    bool Shows(const std::string& id) {
+        if (!App().Running()) return false;
+        const auto windows = Windows();
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.first == id; });
+    }
     // Escape held down, for the game to see in its keyboard's state, and let go.
     virtual void HoldEscape() = 0;
     virtual void ReleaseEscape() = 0;
@@ -189,15 +196,22 @@ public:
                 found.emplace_back(std::to_string(v.id), WindowGeometry{v.x, v.y, v.width, v.height});
         return found;
     }
-    // The compositor gives the focus; a window that does not get it cannot take it.
+    // The compositor gives the focus; a window that does not get it cannot
+    // take it, nor one that went.
     bool Focus(const std::string& id) override {
-        return WaitUntil(
+        bool focused = false;
+        WaitUntil(
             [&] {
+                bool shown = false;
                 for (const View& v : sway_.Views())
-                    if (std::to_string(v.id) == id) return v.focused;
-                return false;
+                    if (std::to_string(v.id) == id) {
+                        shown = true;
+                        focused = v.focused;
+                    }
+                return focused || !shown || !app_->Running();
             },
             15s);
+        return focused;
     }
     void Keys(const std::vector<std::string>& keys) override { sway_.Keys(keys); }
     std::optional<Screenshot> Shot() override { return sway_.TakeScreenshot(); }
@@ -224,13 +238,15 @@ std::vector<uint32_t> Crop(const Screenshot& shot, const WindowGeometry& g) {
     return out;
 }
 
-// The dialog once its drawing has settled (two screenshots in a row agree),
-// after it has changed from `before` when that is given.
-std::optional<std::vector<uint32_t>> SettledDialog(Desktop& desktop, const WindowGeometry& g,
+// The dialog `id` once its drawing has settled (two screenshots in a row
+// agree), after it has changed from `before` when that is given; nothing
+// once the dialog went.
+std::optional<std::vector<uint32_t>> SettledDialog(Desktop& desktop, const std::string& id, const WindowGeometry& g,
                                                    const std::vector<uint32_t>* before) {
     std::optional<std::vector<uint32_t>> last, settled;
     WaitUntil(
         [&] {
+            if (!desktop.Shows(id)) return true;
             std::optional<Screenshot> shot = desktop.Shot();
             if (!shot) return false;
             std::vector<uint32_t> now = Crop(*shot, g);
@@ -278,12 +294,12 @@ std::string Other(const std::vector<std::string>& change, const std::string& kno
 // reaches: the focus after Tab k is the control the k-th and the (k+1)-th
 // changes share; the focus at the start is the first change's other one,
 // and the last Tab's other one is where the focus ends.
-void WalkFocus(Desktop& desktop, const WindowGeometry& dialog, Seen* seen) {
-    std::optional<std::vector<uint32_t>> shot = SettledDialog(desktop, dialog, nullptr);
+void WalkFocus(Desktop& desktop, const std::string& id, const WindowGeometry& dialog, Seen* seen) {
+    std::optional<std::vector<uint32_t>> shot = SettledDialog(desktop, id, dialog, nullptr);
     std::vector<std::vector<std::string>> changes;
     for (int tab = 0; tab < 5 && shot; ++tab) {
         desktop.Keys({"Tab"});
-        std::optional<std::vector<uint32_t>> next = SettledDialog(desktop, dialog, &*shot);
+        std::optional<std::vector<uint32_t>> next = SettledDialog(desktop, id, dialog, &*shot);
         if (!next) break;
         changes.push_back(ChangedControls(*shot, *next, dialog.width));
         shot = next;
@@ -332,9 +348,7 @@ bool LookAtTheGame(Desktop& desktop, const std::string& id, const WindowGeometry
     bool gone = false;
     bool drawn = WaitUntil(
         [&] {
-            const auto windows = desktop.Windows();
-            gone = std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w.first == id; });
-            if (gone) return true;
+            if ((gone = !desktop.Shows(id))) return true;
             shot = desktop.Shot();
             return shot && IsBackground(at(400, 20)) && paddleLeft() >= 0 && count(0, 540, 130, 40, IsBall) == 0 &&
                    count(0, 0, 800, 540, IsBall) > 50;
@@ -358,13 +372,16 @@ bool LookAtTheGame(Desktop& desktop, const std::string& id, const WindowGeometry
 // 24 pixels, bold", written at the field's (40, 560)) as words: runs of
 // inked columns with a gap wider than any between two letters of a word
 // (Courier New's letters sit in 14-pixel cells, a space is a whole cell).
-// The faces differ between the sides, the words do not.
-bool LookAtTheText(Desktop& desktop, const WindowGeometry& g, Seen* seen) {
+// The faces differ between the sides, the words do not. Given up at once
+// when the window goes, as the game's look is.
+bool LookAtTheText(Desktop& desktop, const std::string& id, const WindowGeometry& g, Seen* seen) {
     std::optional<Screenshot> shot;
     auto at = [&](int fx, int fy) { return shot->At(g.x + fx * g.width / 800, g.y + fy * g.height / 600); };
     int words = 0;
+    bool gone = false;
     bool drawn = WaitUntil(
         [&] {
+            if ((gone = !desktop.Shows(id))) return true;
             shot = desktop.Shot();
             if (!shot) return false;
             const uint32_t background = at(790, 590);
@@ -391,7 +408,7 @@ bool LookAtTheText(Desktop& desktop, const WindowGeometry& g, Seen* seen) {
             return words > 0;
         },
         30s);
-    if (!drawn) return false;
+    if (!drawn || gone) return false;
     seen->emplace("bitmap text", std::to_string(words) + (words == 1 ? " word" : " words"));
     return true;
 }
@@ -412,20 +429,21 @@ Seen Play(const Scenario& s, Desktop& desktop) {
 
     std::string dialog;
     std::optional<WindowGeometry> dialogGeometry;
-    if (!WaitUntil(
-            [&] {
-                std::vector<std::pair<std::string, WindowGeometry>> windows = desktop.Windows();
-                if (windows.empty() || !settled(windows[0].first, windows[0].second)) return false;
-                dialog = windows[0].first;
-                dialogGeometry = windows[0].second;
-                return true;
-            },
-            90s))
-        return {{"outcome", "no dialog"}};
+    WaitUntil(
+        [&] {
+            if (!app.Running()) return true;
+            std::vector<std::pair<std::string, WindowGeometry>> windows = desktop.Windows();
+            if (windows.empty() || !settled(windows[0].first, windows[0].second)) return false;
+            dialog = windows[0].first;
+            dialogGeometry = windows[0].second;
+            return true;
+        },
+        90s);
+    if (!dialogGeometry) return {{"outcome", app.Running() ? "no dialog" : "ended before its dialog"}};
     Seen seen;
     seen["dialog"] = Geometry(*dialogGeometry);
     if (!desktop.Focus(dialog)) seen["dialog"] += ", never took the keys";
-    if (s.walkFocus) WalkFocus(desktop, *dialogGeometry, &seen);
+    if (s.walkFocus) WalkFocus(desktop, dialog, *dialogGeometry, &seen);
     desktop.Keys(s.keys);
 
     // Then one of three things: the game draws, a box comes up, or the
@@ -443,7 +461,7 @@ Seen Play(const Scenario& s, Desktop& desktop) {
                     if (desktop.Focus(id)) desktop.Keys({"Return"});
                     return (outcome = kBox), true;
                 }
-                if (IsGameWindow(g) && (s.app == App::Text ? LookAtTheText(desktop, g, &seen)
+                if (IsGameWindow(g) && (s.app == App::Text ? LookAtTheText(desktop, id, g, &seen)
                                                            : LookAtTheGame(desktop, id, g, &seen))) {
                     seen["game window"] = Geometry(g);
                     desktop.Focus(id);
