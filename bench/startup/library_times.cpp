@@ -1,5 +1,6 @@
-// Times the calls a program makes into the libraries behind it (GLX and
-// GL, Xlib and RandR, fontconfig, FreeType), from outside the program:
+// Times the calls a program makes into the libraries behind it (GLX, GL,
+// fontconfig, FreeType, and the Xlib and RandR calls that wait for the X
+// server), from outside the program:
 // loaded with LD_PRELOAD before the frame counter, it stands in front of
 // each call it knows, passes it on, and notes when it began and ended. At
 // the second buffer swap it writes every call it noted to OGLW_BENCH_CALLS,

@@ -7,8 +7,9 @@
 # rounds (which program goes first alternates).
 #
 # paddleball writes its own start-up steps (OGLW_STARTUP_TIMES), and
-# library_times.so (LD_PRELOAD) notes every call both programs make into
-# GLX, GL, Xlib, RandR, fontconfig and FreeType, on the same clock; so each
+# library_times.so (LD_PRELOAD) notes the calls both programs make into GLX,
+# GL, fontconfig and FreeType and the Xlib and RandR calls that wait for the
+# server (the requests Xlib only buffers are left out), on the same clock; so each
 # step's wall time splits into the libraries' (the driver's, the font
 # libraries') and the rest, which is the framework's own. paddleball's
 # Enter-to-first-frame time is the sum of the steps after Ok; the bare

@@ -5,8 +5,6 @@
 #include <GL/glxext.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
