@@ -17,7 +17,7 @@
 #
 #   bench/frame_rate.sh [BUILD_DIR]        (default build/default)
 #
-# Settings: OGLW_BENCH_ROUNDS (7), OGLW_BENCH_WARMUP (1 s),
+# Settings: OGLW_BENCH_ROUNDS (5), OGLW_BENCH_WARMUP (1 s),
 # OGLW_BENCH_SECONDS (2 s per run), OGLW_BENCH_TRACE_FRAMES (300; 0 skips
 # the system-call count), OGLW_BENCH_INSTRUCTION_FRAMES (50; 0 skips the
 # instruction count), OGLW_BENCH_BARE_ARGS (options for the bare program,
@@ -33,8 +33,8 @@
 # bare_egl_wayland (the scene drawn by a bare Wayland + EGL program) and
 # against paddleball under XWayland, on one private headless sway, vsync off,
 # with the rate and CPU per frame with vsync on, and instructions and system
-# calls per frame beside the ratios (OGLW_BENCH_WAYLAND_ROUNDS, 5 by default,
-# so that the whole script stays near five minutes; needs sway, wtype and jq).
+# calls per frame beside the ratios (OGLW_BENCH_WAYLAND_ROUNDS, 4 by default,
+# so that the whole script stays within a few minutes with the SDL2 runs; needs sway, wtype and jq).
 #
 # Frame rates on a machine that other work shares move by tens of percent
 # from one run to the next; the instructions per frame do not. They are
@@ -45,7 +45,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/default}
-rounds=${OGLW_BENCH_ROUNDS:-7}
+rounds=${OGLW_BENCH_ROUNDS:-5}
 warmup=${OGLW_BENCH_WARMUP:-1}
 seconds=${OGLW_BENCH_SECONDS:-2}
 trace_frames=${OGLW_BENCH_TRACE_FRAMES:-300}
@@ -149,10 +149,7 @@ run() {
         OGLW_BENCH_FRAMES="${frames:-0}" "${extra_env[@]}")
     local enter_ns=""
     if [ "$which" = sdl2 ]; then
-        # SDL opens GL itself and looks the swap up there: naming the
-        # counter's library as SDL's GL makes it the one found.
-        (cd "$demo_dir" && exec "$@" "${env[@]}" SDL_VIDEODRIVER=x11 SDL_OPENGL_LIBRARY="$counter" \
-            ./sdl2_scene --mipmaps) >/dev/null 2>&1 &
+        (cd "$demo_dir" && exec "$@" "${env[@]}" SDL_VIDEODRIVER=x11 ./sdl2_scene --mipmaps) >/dev/null 2>&1 &
         program=$!
     elif [ "$which" = bare ]; then
         local args=(--mipmaps)
@@ -461,7 +458,7 @@ wayland_comparison() {
         return 0
     fi
     echo
-    OGLW_BENCH_ROUNDS=${OGLW_BENCH_WAYLAND_ROUNDS:-5} OGLW_BENCH_TRACE_FRAMES=$trace_frames \
+    OGLW_BENCH_ROUNDS=${OGLW_BENCH_WAYLAND_ROUNDS:-4} OGLW_BENCH_TRACE_FRAMES=$trace_frames \
         OGLW_BENCH_INSTRUCTION_FRAMES=$instruction_frames "$driver" "$demo_dir" "$counter"
 }
 wayland_comparison

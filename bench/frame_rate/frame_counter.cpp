@@ -1,6 +1,6 @@
 // Counts the frames a GLX or EGL program shows, from outside the program:
-// loaded with LD_PRELOAD, it stands in front of glXSwapBuffers and
-// eglSwapBuffers, passes every call on, and looks at the clock after each. The program under test runs its own
+// loaded with LD_PRELOAD, it stands in front of glXSwapBuffers,
+// eglSwapBuffers and SDL_GL_SwapWindow, passes every call on, and looks at the clock after each. The program under test runs its own
 // code unchanged, and two programs are counted by exactly the same means.
 //
 // Settings come from the environment (the program itself reads none of them):
@@ -306,31 +306,15 @@ extern "C" __attribute__((visibility("default"))) EGLBoolean eglSwapBuffers(EGLD
     return done;
 }
 
-// A program that looks its swap up by name (SDL does, through the library it
-// opens) gets the counting one; every other name is the driver's.
-namespace {
-
-bool Named(const void* name, const char* wanted) {
-    return name && std::strcmp(static_cast<const char*>(name), wanted) == 0;
-}
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
-    static auto next = (__GLXextFuncPtr(*)(const GLubyte*))dlsym(RTLD_NEXT, "glXGetProcAddressARB");
-    if (Named(name, "glXSwapBuffers")) return (__GLXextFuncPtr)&glXSwapBuffers;
-    return next ? next(name) : nullptr;
-}
-
-extern "C" __attribute__((visibility("default"))) __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
-    static auto next = (__GLXextFuncPtr(*)(const GLubyte*))dlsym(RTLD_NEXT, "glXGetProcAddress");
-    if (Named(name, "glXSwapBuffers")) return (__GLXextFuncPtr)&glXSwapBuffers;
-    return next ? next(name) : nullptr;
-}
-
-extern "C" __attribute__((visibility("default"))) __eglMustCastToProperFunctionPointerType eglGetProcAddress(
-    const char* name) {
-    static auto next = (__eglMustCastToProperFunctionPointerType(*)(const char*))dlsym(RTLD_NEXT, "eglGetProcAddress");
-    if (Named(name, "eglSwapBuffers")) return (__eglMustCastToProperFunctionPointerType)&eglSwapBuffers;
-    return next ? next(name) : nullptr;
+// SDL opens GL and EGL itself and calls the swap it looked up in them, which
+// no preloaded library stands in front of; its own swap call is counted
+// instead, with the configuration of whichever of GLX and EGL is current.
+extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(void* window) {
+    using SdlSwap = void (*)(void*);
+    static SdlSwap next = (SdlSwap)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    if (next) next(window);
+    OnFrame([] {
+        if (Display* d = glXGetCurrentDisplay()) return DescribeCurrentConfig(d);
+        return DescribeCurrentEglConfig(eglGetCurrentDisplay());
+    });
 }

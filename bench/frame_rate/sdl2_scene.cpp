@@ -10,11 +10,9 @@
 // --vsync    swap interval 1; otherwise 0
 // --mipmaps  the textures made as the framework makes them (scene.h)
 // --no-font  without the banner font's display lists (scene.h)
-// Run it from the folder that holds the demo's two pictures. SDL loads GL and
-// EGL itself and looks their entry points up by name in the libraries it
-// opens, so a frame counter loaded with LD_PRELOAD sees its swaps only when
-// SDL_VIDEO_GL_DRIVER and SDL_VIDEO_EGL_DRIVER name the counter's library
-// (which pulls the real ones in). The window's close or Escape ends it.
+// Run it from the folder that holds the demo's two pictures. SDL opens GL and
+// EGL itself, so the frame counter counts SDL_GL_SwapWindow. The window's
+// close or Escape ends it.
 #include <SDL.h>
 
 #include <cstdio>

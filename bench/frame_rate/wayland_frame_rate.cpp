@@ -99,13 +99,7 @@ Report RunOnce(const Sway& sway, const Settings& s, const Run& run) {
     // the session the layer would take the X desktop first.
     if (run.kind == Native) argv.push_back("OGLW_BACKEND=wayland");
     const bool sdl = run.kind == SdlNative || run.kind == SdlXWayland;
-    if (sdl) {
-        // SDL opens GL and EGL by name; naming the counter's library makes
-        // it look the swaps up there.
-        argv.insert(argv.end(), {run.kind == SdlNative ? "SDL_VIDEODRIVER=wayland" : "SDL_VIDEODRIVER=x11",
-                                 "SDL_OPENGL_LIBRARY=" + s.counter, "SDL_VIDEO_GL_DRIVER=" + s.counter,
-                                 "SDL_VIDEO_EGL_DRIVER=" + s.counter});
-    }
+    if (sdl) argv.push_back(run.kind == SdlNative ? "SDL_VIDEODRIVER=wayland" : "SDL_VIDEODRIVER=x11");
     if (run.kind == Bare || sdl) {
         argv.insert(argv.end(), {run.kind == Bare ? "./bare_egl_wayland" : "./sdl2_scene", "--mipmaps"});
         if (run.vsync) argv.push_back("--vsync");
@@ -168,7 +162,7 @@ void PrintRatio(const char* label, const std::vector<double>& ratios) {
         std::printf("  %-26s %.3f (%.3f - %.3f)\n", label, r.median, r.low, r.high);
 }
 
-void FrameRates(const Sway& sway, const Settings& s) {
+void FrameRates(const Sway& sway, Settings& s) {
     std::printf("Frame rate on Wayland: paddleball's native backend, a bare EGL program drawing the same scene,\n"
                 "paddleball under XWayland%s, on one headless sway (pixman renderer), 800 x 600\n"
                 "windowed, vsync off; %d interleaved rounds of %.0f s after %.0f s of warm-up\n",
@@ -176,8 +170,8 @@ void FrameRates(const Sway& sway, const Settings& s) {
                 s.warmup);
     std::vector<double> fps[kKinds], cpu[kKinds], compositor[kKinds], nativeBare, nativeX, nativeBareFast,
         nativeSdl, sdlX;
-    const int n = int(s.kinds.size());
     for (int round = 0; round < s.rounds; ++round) {
+        const int n = int(s.kinds.size());
         double got[kKinds] = {}, p10[kKinds] = {};
         // Each round starts one program further on, so none always follows
         // the same one.
@@ -195,6 +189,13 @@ void FrameRates(const Sway& sway, const Settings& s) {
         std::printf("  round %d ", round + 1);
         for (Kind kind : s.kinds) std::printf(" %s %7.1f", kNames[kind], got[kind]);
         std::printf(" fps\n");
+        if (round == 0 && s.sdl && got[SdlNative] <= 0) {
+            // A peer that shows no frames on this compositor would cost the
+            // ceiling's wait in every later run: it is left out.
+            std::printf("  (SDL2 native showed no frames: left out of the later runs)\n");
+            s.sdl = false;
+            s.kinds.erase(std::remove(s.kinds.begin(), s.kinds.end(), SdlNative), s.kinds.end());
+        }
         if (got[Native] > 0 && got[Bare] > 0) nativeBare.push_back(got[Native] / got[Bare]);
         if (got[Native] > 0 && got[XWayland] > 0) nativeX.push_back(got[Native] / got[XWayland]);
         if (p10[Native] > 0 && p10[Bare] > 0) nativeBareFast.push_back(p10[Bare] / p10[Native]);
@@ -330,6 +331,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DEMO_DIR COUNTER\n", argv[0]);
         return 0;
     }
+    // A line at a time, so that what was measured is seen even when a caller's
+    // time limit ends the run.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Settings s;
     s.demoDir = argv[1];
     s.counter = argv[2];
