@@ -80,9 +80,9 @@ bool ParseHeader(Cursor& in, Header* h, std::string* error) {
         return false;
     }
     if (!in.U16(&h->formatVersion)) return false;
-    if (h->formatVersion != kFormatVersion) {
-        *error = "recording format " + std::to_string(h->formatVersion) + ", this build reads format " +
-                 std::to_string(kFormatVersion);
+    if (h->formatVersion < kFirstFormatVersion || h->formatVersion > kFormatVersion) {
+        *error = "recording format " + std::to_string(h->formatVersion) + ", this build reads formats " +
+                 std::to_string(kFirstFormatVersion) + " to " + std::to_string(kFormatVersion);
         return false;
     }
     uint8_t nameLength = 0;
@@ -109,7 +109,23 @@ bool ParseHeader(Cursor& in, Header* h, std::string* error) {
             return false;
         }
     }
-    return in.U32(&h->screenWidth) && in.U32(&h->screenHeight) && in.U32(&h->hashEvery);
+    if (!in.U32(&h->screenWidth) || !in.U32(&h->screenHeight) || !in.U32(&h->hashEvery)) return false;
+    if (h->formatVersion < 2) return true;
+    Renderer& r = h->renderer;
+    for (std::string* text : {&r.vendor, &r.name, &r.version}) {
+        uint8_t n = 0;
+        if (!in.U8(&n)) return false;
+        text->resize(n);
+        if (!in.Take(text->data(), n)) return false;
+        for (unsigned char c : *text) {
+            if (c < 0x20 || c > 0x7E) {
+                *error = "malformed header: the renderer's name holds a byte that is not printable";
+                return false;
+            }
+        }
+    }
+    return in.U8(&r.redBits) && in.U8(&r.greenBits) && in.U8(&r.blueBits) && in.U8(&r.depthBits) &&
+           in.U8(&r.samples);
 }
 
 // One record's fields after its kind byte; false with `error` set when a
@@ -323,12 +339,43 @@ int32_t Writer::Open(const char* path, const Header& h, std::string* error) {
     U32(h.screenWidth);
     U32(h.screenHeight);
     U32(h.hashEvery);
+    rendererPending_ = h.formatVersion >= 2;
+    rendererAt_ = block_.size();
+    if (rendererPending_ && !h.renderer.vendor.empty()) SetRenderer(h.renderer);
     return 1;
 }
 
+void Writer::SetRenderer(const Renderer& renderer) {
+    if (!rendererPending_ || file_ == nullptr) return;
+    PutRenderer(renderer);
+}
+
+void Writer::PutRenderer(const Renderer& r) {
+    rendererPending_ = false;
+    std::vector<uint8_t> fields;
+    for (const std::string* text : {&r.vendor, &r.name, &r.version}) {
+        // Printable and short, as the reader takes it, whatever a driver says.
+        std::string shown;
+        for (unsigned char c : *text)
+            if (shown.size() < kMaxRendererText) shown += c >= 0x20 && c <= 0x7E ? char(c) : '?';
+        fields.push_back(uint8_t(shown.size()));
+        fields.insert(fields.end(), shown.begin(), shown.end());
+    }
+    fields.insert(fields.end(), {r.redBits, r.greenBits, r.blueBits, r.depthBits, r.samples});
+    block_.insert(block_.begin() + long(rendererAt_), fields.begin(), fields.end());
+}
+
+namespace {
+// Held before a flush: a block, and while the renderer is still to come (the
+// few calls before the first frame), more.
+size_t FlushAt(bool rendererPending) {
+    return rendererPending ? size_t{1} << 24 : 65536;
+}
+}  // namespace
+
 void Writer::Byte(uint8_t value) {
     block_.push_back(value);
-    if (block_.size() >= 65536) Flush();
+    if (block_.size() >= FlushAt(rendererPending_)) Flush();
 }
 
 void Writer::U16(uint16_t value) {
@@ -349,11 +396,13 @@ void Writer::U64(uint64_t value) {
 void Writer::Bytes(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     block_.insert(block_.end(), p, p + size);
-    if (block_.size() >= 65536) Flush();
+    if (block_.size() >= FlushAt(rendererPending_)) Flush();
 }
 
 int32_t Writer::Flush() {
     if (file_ == nullptr) return 0;
+    // Written out without one: the header says the renderer is not known.
+    if (rendererPending_) PutRenderer(Renderer{});
     checksum_ = Fnv1a(block_.data(), block_.size(), checksum_);
     if (!failed_ && !block_.empty() && std::fwrite(block_.data(), 1, block_.size(), file_) != block_.size())
         failed_ = true;

@@ -14,12 +14,27 @@
 namespace oglw::record {
 
 inline constexpr uint8_t kMagic[8] = {'O', 'G', 'L', 'W', 'R', 'U', 'N', 0x1A};
-inline constexpr uint16_t kFormatVersion = 1;
+// The format written; the reader also takes the first one, whose header
+// does not name the renderer.
+inline constexpr uint16_t kFormatVersion = 2;
+inline constexpr uint16_t kFirstFormatVersion = 1;
 inline constexpr size_t kMaxBackendName = 32;
 inline constexpr size_t kMaxFileName = 1024;
 inline constexpr size_t kKeyCount = 256;
 // A file larger than this is not a recording this build will load.
 inline constexpr size_t kMaxRecordingBytes = size_t{1} << 30;
+
+// What decides the pixels a frame comes out with, besides what the program
+// draws: the GL driver and the drawable's bits (with the recording build's
+// pointer width, in the header beside it: a 32-bit build of a driver rounds
+// otherwise than its 64-bit build). Empty strings and zero bits: not known
+// (the run drew no frame, or the file is of the first format).
+struct Renderer {
+    std::string vendor, name, version;  // GL_VENDOR, GL_RENDERER, GL_VERSION
+    uint8_t redBits = 0, greenBits = 0, blueBits = 0, depthBits = 0, samples = 0;
+    bool operator==(const Renderer&) const = default;
+};
+inline constexpr size_t kMaxRendererText = 255;
 
 // What a recording says about the run that made it.
 struct Header {
@@ -30,6 +45,7 @@ struct Header {
     std::string backend;      // "x11", "wayland", "headless", "windows", "wine"
     uint32_t screenWidth = 0, screenHeight = 0;
     uint32_t hashEvery = 0;  // a frame hash every this many frames; 0: as often as costs 1 %
+    Renderer renderer;       // format 2 on
 };
 inline constexpr uint8_t kSystemLinux = 1;
 inline constexpr uint8_t kSystemWindows = 2;
@@ -117,8 +133,14 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     ~Writer();
-    // Creates `path` (an old file is replaced) and writes the header.
+    // Creates `path` (an old file is replaced) and writes the header. Its
+    // renderer is known only once the first frame is drawn: the header's
+    // renderer fields are written then (SetRenderer), in front of the records
+    // that came before, which are held until then.
     int32_t Open(const char* path, const Header& header, std::string* error);
+    // Fills in the header's renderer; past the first block written out, or
+    // called again, it does nothing (the header then says "not known").
+    void SetRenderer(const Renderer& renderer);
     bool IsOpen() const { return file_ != nullptr; }
 
     void Byte(uint8_t value);
@@ -137,7 +159,10 @@ public:
 
 private:
     int32_t Flush();
+    void PutRenderer(const Renderer& renderer);
     FILE* file_ = nullptr;
+    bool rendererPending_ = false;
+    size_t rendererAt_ = 0;  // where in the first block the renderer's fields go
     std::vector<uint8_t> block_;
     uint64_t checksum_ = kFnvStart;
     uint64_t written_ = 0;

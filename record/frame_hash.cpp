@@ -1,6 +1,8 @@
 #include <oglw/record/frame_hash.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <oglw/win32.h>
@@ -53,6 +55,32 @@ uint64_t HashFrame(int32_t width, int32_t height) {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     return HashPixels(pixels.data(), size_t(width) * size_t(height));
+}
+
+Renderer CurrentRenderer() {
+    Renderer r;
+    auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value != nullptr ? value : "");
+    };
+    r.vendor = text(GL_VENDOR);
+    r.name = text(GL_RENDERER);
+    r.version = text(GL_VERSION);
+    auto bits = [](GLenum name) {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+    };
+    r.redBits = bits(GL_RED_BITS);
+    r.greenBits = bits(GL_GREEN_BITS);
+    r.blueBits = bits(GL_BLUE_BITS);
+    r.depthBits = bits(GL_DEPTH_BITS);
+    // GL_SAMPLES is GL 1.3's: asked of an older context it would leave an
+    // error behind for the program to find.
+    int major = 0, minor = 0;
+    if (std::sscanf(r.version.c_str(), "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 3))
+        r.samples = bits(GL_SAMPLES);
+    return r;
 }
 
 }  // namespace oglw::record

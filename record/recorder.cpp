@@ -91,6 +91,38 @@ void StartRecording(const std::string& path, uint32_t hashEvery) {
     session.header = h;
 }
 
+Session::Frames FramesSettingFromEnvironment() {
+    const char* text = Env("OGLW_REPLAY_FRAMES");
+    if (!text) return Session::Frames::AsTheRendererAllows;
+    if (std::strcmp(text, "unchecked") == 0) return Session::Frames::Unchecked;
+    if (std::strcmp(text, "checked") == 0) return Session::Frames::Checked;
+    std::fprintf(stderr, "oglw replay: OGLW_REPLAY_FRAMES=%s is neither checked nor unchecked; as the renderer allows\n",
+                 text);
+    return Session::Frames::AsTheRendererAllows;
+}
+
+std::string Bits(const Renderer& r) {
+    return std::to_string(r.redBits) + "/" + std::to_string(r.greenBits) + "/" + std::to_string(r.blueBits) +
+           " colour bits, " + std::to_string(r.depthBits) + " depth bits, " + std::to_string(r.samples) + " samples";
+}
+
+// Why the frames of a run recorded as `recorded` says cannot be expected to
+// come out the same here, drawn by `ours`; empty when they can. A recording
+// of the first format does not say: its frames are compared, as then.
+std::string WhyFramesDiffer(const Header& recorded, const Renderer& ours) {
+    const Renderer& r = recorded.renderer;
+    if (recorded.formatVersion < 2 || r == Renderer{}) return "";
+    const unsigned bits = unsigned(sizeof(void*) * 8);
+    if (recorded.pointerBits != bits)
+        return "recorded by a " + std::to_string(recorded.pointerBits) + "-bit build, replayed by a " +
+               std::to_string(bits) + "-bit one";
+    if (r.vendor != ours.vendor || r.name != ours.name)
+        return "recorded on " + r.vendor + " " + r.name + ", replayed on " + ours.vendor + " " + ours.name;
+    if (r.version != ours.version) return "recorded with GL " + r.version + ", replayed with GL " + ours.version;
+    if (Bits(r) != Bits(ours)) return "recorded with " + Bits(r) + ", replayed with " + Bits(ours);
+    return "";
+}
+
 void StartReplay(const std::string& path, bool paced) {
     session.path = path;
     std::string error;
@@ -99,9 +131,7 @@ void StartReplay(const std::string& path, bool paced) {
     session.mode = Mode::Replay;
     session.header = session.recording.header;
     session.paced = paced;
-    // A recording made on another GL driver: its calls replay, its pixels
-    // need not be the same.
-    session.framesUnchecked = Env("OGLW_REPLAY_FRAMES") && std::strcmp(Env("OGLW_REPLAY_FRAMES"), "unchecked") == 0;
+    session.framesSetting = FramesSettingFromEnvironment();
 #ifndef _WIN32
     // With no display to show it on, the replay runs on the headless desktop.
     if (!Env("OGLW_BACKEND") && !Env("DISPLAY") && !Env("WAYLAND_DISPLAY")) setenv("OGLW_BACKEND", "headless", 1);
@@ -191,8 +221,25 @@ void Session::ExpectMarker(Call call, const char* asked) {
     }
 }
 
+void Session::DecideFrameComparison() {
+    framesUnchecked = framesSetting == Frames::Unchecked;
+    if (framesSetting != Frames::AsTheRendererAllows) return;
+    const std::string why = WhyFramesDiffer(header, CurrentRenderer());
+    if (why.empty()) return;
+    framesUnchecked = true;
+    std::fprintf(stderr,
+                 "oglw replay: frame hashes are not compared: %s, which draw other pixels; every call is still "
+                 "replayed and checked (OGLW_REPLAY_FRAMES=checked compares them)\n",
+                 why.c_str());
+    std::fflush(stderr);
+}
+
 void Session::FrameDrawn() {
     if (mode == Mode::Record) {
+        if (frames == 0) {
+            header.renderer = CurrentRenderer();
+            writer.SetRenderer(header.renderer);
+        }
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
         const bool hash = header.hashEvery != 0 ? frames % header.hashEvery == 0
@@ -211,6 +258,7 @@ void Session::FrameDrawn() {
         return;
     }
     if (mode != Mode::Replay) return;
+    if (frames == 0) DecideFrameComparison();
     const size_t index = next;
     const Record* r = Expect({Kind::Frame, Kind::FrameHash}, "a frame");
     if (r && r->kind == Kind::FrameHash && !framesUnchecked) {

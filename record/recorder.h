@@ -43,7 +43,10 @@ struct Session {
     HWND window = nullptr;  // where recorded messages are delivered
     int64_t hashesEqual = 0;
     bool paced = false;
-    bool framesUnchecked = false;  // OGLW_REPLAY_FRAMES=unchecked: the frame hashes are not compared
+    // OGLW_REPLAY_FRAMES: compare the frame hashes where the recorded
+    // renderer is ours (as), always (checked) or never (unchecked).
+    enum class Frames { AsTheRendererAllows, Checked, Unchecked } framesSetting = Frames::AsTheRendererAllows;
+    bool framesUnchecked = false;  // the frame hashes are not compared
     int64_t frequency = 0;         // the recorded counter's
     bool paceStarted = false;
     int64_t paceFirstCounter = 0;
@@ -58,6 +61,8 @@ struct Session {
     void ExpectMarker(Call call, const char* asked);
     void Deliver();
     void FrameDrawn();
+    // At the first frame of a replay: whether its frame hashes are compared.
+    void DecideFrameComparison();
     int32_t Finish(int32_t exitCode);
     // Ends the replay with one line on stderr and `code`: ends the process,
     // or inside a test hands the outcome over and stops the session.

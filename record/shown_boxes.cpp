@@ -10,6 +10,7 @@
 
 #include <oglw/record/recorder.h>
 #include <oglw/shell/options_dialog.h>
+#include <oglw/shell/shell.h>
 
 #ifndef _WIN32
 #include <oglw/desktop.h>
@@ -102,11 +103,13 @@ bool TitleIs(HWND window, const std::string& title) {
 
 LRESULT CALLBACK HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kAnswerMessage) return DefWindowProcA(window, message, wParam, lParam);
-    // The box is the thread's active window once it is shown.
+    // The box is the thread's active window once it is shown (the game's
+    // window may carry the same caption). Its button is not looked for:
+    // a box's buttons need not carry their answers as ids, while its
+    // procedure ends it on the answer's command all the same.
     if (box.pending.box == nullptr) {
         HWND active = GetActiveWindow();
-        if (active != nullptr && active != window && TitleIs(active, box.caption) &&
-            GetDlgItem(active, box.pending.button) != nullptr)
+        if (active != nullptr && active != window && active != FrameworkState.window && TitleIs(active, box.caption))
             box.pending.box = active;
     }
     if (box.pending.box == nullptr || !PressIfUp(box.pending)) Again(window);

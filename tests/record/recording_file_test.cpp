@@ -170,24 +170,63 @@ TEST_F(RecordingFile, EveryKindReadsBackAsWritten) {
 
 TEST_F(RecordingFile, TheLayoutIsFixedByteForByte) {
     // The header of a recording any build writes: the same bytes on 32- and
-    // 64-bit builds, on Windows and on Linux.
+    // 64-bit builds, on Windows and on Linux. The renderer is known at the
+    // first frame, after the first calls: its fields still come in the
+    // header, before them.
     Writer w;
     std::string error;
     ASSERT_EQ(w.Open(path.c_str(), SomeHeader(), &error), 1);
     w.Byte(uint8_t(Kind::CounterStep));
     w.I32(-3);
+    Renderer renderer;
+    renderer.vendor = "V";
+    renderer.name = "R\x01";  // what the reader would refuse comes out printable
+    renderer.version = "";
+    renderer.redBits = renderer.greenBits = renderer.blueBits = 8;
+    renderer.depthBits = 24;
+    renderer.samples = 4;
+    w.SetRenderer(renderer);
+    w.Byte(uint8_t(Kind::Frame));
     ASSERT_EQ(w.Finish(0, &error), 1);
     const std::vector<uint8_t> bytes = Bytes();
-    const std::vector<uint8_t> expected = {'O', 'G',  'L',  'W',  'R',  'U', 'N', 0x1A, 1, 0,  // magic, format 1
+    const std::vector<uint8_t> expected = {'O', 'G',  'L',  'W',  'R',  'U', 'N', 0x1A, 2, 0,  // magic, format 2
                                            0,   0,    1,    0,    2,    0,                     // version 0.1.2
                                            2,   32,   4,    'w',  'i',  'n', 'e',  // Windows, 32-bit, "wine"
                                            0,   4,    0,    0,    0,    3,   0,   0,    7, 0,
-                                           0,   0,                       // 1024 x 768, every 7
-                                           9,   0xFD, 0xFF, 0xFF, 0xFF,  // counter step -3
-                                           21,  0,    0,    0,    0};    // end, exit code 0
+                                           0,   0,                             // 1024 x 768, every 7
+                                           1,   'V',  2,    'R',  '?',  0,     // vendor, renderer, version
+                                           8,   8,    8,    24,   4,           // colour and depth bits, samples
+                                           9,   0xFD, 0xFF, 0xFF, 0xFF,  18,   // counter step -3, a frame
+                                           21,  0,    0,    0,    0};          // end, exit code 0
     ASSERT_EQ(bytes.size(), expected.size() + 8);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
-    EXPECT_EQ(Refusal(bytes), "");
+    Recording r;
+    ASSERT_EQ(ParseRecording(bytes.data(), bytes.size(), &r, &error), 1) << error;
+    renderer.name = "R?";
+    EXPECT_EQ(r.header.renderer, renderer);
+}
+
+// A run that never drew a frame says its renderer is not known; a file of
+// the first format, which has no renderer, still reads.
+TEST_F(RecordingFile, ARecordingWithoutItsRendererReads) {
+    for (const uint16_t format : {kFormatVersion, kFirstFormatVersion}) {
+        Header h = SomeHeader();
+        h.formatVersion = format;
+        Writer w;
+        std::string error;
+        ASSERT_EQ(w.Open(path.c_str(), h, &error), 1);
+        w.Byte(uint8_t(Kind::BoxAnswer));
+        w.I32(1);
+        ASSERT_EQ(w.Finish(1, &error), 1);
+        const std::vector<uint8_t> bytes = Bytes();
+        EXPECT_EQ(bytes.size(), 8 + 2 + 6 + 3 + 4 + 12 + (format == 1 ? 0 : 8) + 5 + 13u) << format;
+        Recording r;
+        ASSERT_EQ(ParseRecording(bytes.data(), bytes.size(), &r, &error), 1) << format << ": " << error;
+        EXPECT_EQ(r.header.formatVersion, format);
+        EXPECT_EQ(r.header.renderer, Renderer{});
+        ASSERT_EQ(r.records.size(), 2u);
+        EXPECT_EQ(r.records[0].a, 1);
+    }
 }
 
 TEST_F(RecordingFile, EveryCutShortFileIsRefusedAsTruncated) {
@@ -205,7 +244,7 @@ TEST_F(RecordingFile, EveryCutShortFileIsRefusedAsTruncated) {
 TEST_F(RecordingFile, FilesThatAreNotWholeRecordingsAreRefusedWithTheirReason) {
     const std::vector<uint8_t> good = OneOfEach();
     static const std::string kBall = "Ball1.bmp";
-    const size_t headerEnd = 8 + 2 + 6 + 3 + 4 + 12;
+    const size_t headerEnd = 8 + 2 + 6 + 3 + 4 + 12 + 8;  // no renderer: three empty names, five zeros
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> change;
@@ -219,7 +258,14 @@ TEST_F(RecordingFile, FilesThatAreNotWholeRecordingsAreRefusedWithTheirReason) {
              b[1] = 'M';
          },
          false, "not a recording"},
-        {"a later format", [](auto& b) { b[8] = 2; }, true, "recording format 2, this build reads format 1"},
+        {"a later format", [](auto& b) { b[8] = 3; }, true, "recording format 3, this build reads formats 1 to 2"},
+        {"an older format", [](auto& b) { b[8] = 0; }, true, "recording format 0, this build reads formats 1 to 2"},
+        {"a renderer's name with a control character",
+         [&](auto& b) {
+             b[headerEnd - 8] = 1;
+             b.insert(b.begin() + long(headerEnd - 7), '\n');
+         },
+         true, "the renderer's name holds a byte that is not printable"},
         {"an unknown system", [](auto& b) { b[16] = 9; }, true, "unknown system"},
         {"a 16-bit build", [](auto& b) { b[17] = 16; }, true, "16-bit build"},
         {"a backend name of 0 bytes", [](auto& b) { b[18] = 0; }, true, "backend name of 0 bytes"},

@@ -263,6 +263,23 @@ void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// A recording's bytes, changed inside, written with their checksum made to
+// match again: the replay judges the change, not the damage.
+void WriteResealed(const fs::path& path, std::vector<char> bytes) {
+    const uint64_t sum = oglw::record::Fnv1a(bytes.data(), bytes.size() - 8);
+    for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + size_t(i)] = char(sum >> (8 * i));
+    WriteAll(path, bytes);
+}
+
+// The calls of a recording; none when it does not read.
+oglw::record::Recording Parse(const std::vector<char>& bytes) {
+    oglw::record::Recording parsed;
+    std::string error;
+    if (!oglw::record::ParseRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &parsed, &error))
+        ADD_FAILURE() << error;
+    return parsed;
+}
+
 TEST(RecordAndReplay, ARunOnX11ReplaysHeadlessAndOnX11WithEveryFrameEqual) {
     const fs::path recording = RecordedOnX11();
     ASSERT_FALSE(recording.empty());
@@ -345,18 +362,12 @@ TEST(RecordAndReplay, ADialogThatCannotHoldTheRecordedChoiceStopsTheReplay) {
     const fs::path recording = RecordedOnX11();
     ASSERT_FALSE(recording.empty());
     std::vector<char> bytes = ReadAll(recording);
-    oglw::record::Recording parsed;
-    std::string error;
-    ASSERT_EQ(oglw::record::ParseRecording(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &parsed,
-                                           &error),
-              1)
-        << error;
+    const oglw::record::Recording parsed = Parse(bytes);
+    ASSERT_FALSE(parsed.records.empty());
     ASSERT_EQ(parsed.records.front().kind, oglw::record::Kind::Options);
     bytes[parsed.records.front().offset + 9] = 16;  // the samples, after the kind, the result and four flags
-    const uint64_t sum = oglw::record::Fnv1a(bytes.data(), bytes.size() - 8);
-    for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + size_t(i)] = char(sum >> (8 * i));
     const fs::path changed = Scratch() / "sixteen_samples.rec";
-    WriteAll(changed, bytes);
+    WriteResealed(changed, bytes);
 
     const Replay r = ReplayOnX11(changed);
     EXPECT_EQ(r.code, kDiverged) << r.err;
@@ -385,13 +396,23 @@ TEST(RecordAndReplayWine, ARunOfThe32BitWindowsBuildReplaysOnLinux) {
     const fs::path recording = RecordUnderWine(build, &diagnostics);
     ASSERT_FALSE(recording.empty()) << diagnostics;
     // Every call the Windows build learned replays on ours, to the recorded
-    // exit code. The i386 Mesa under the 32-bit Wine rounds the clear colour
-    // otherwise than ours (docs/recording.md), so the frames are not compared.
-    const Replay r = ReplayHeadless(recording, Paddleball(), DemoDir(), {"OGLW_REPLAY_FRAMES=unchecked"});
+    // exit code. The 32-bit build draws on the i386 Mesa, which rounds the
+    // clear colour otherwise than ours (docs/recording.md): the recording
+    // says so, and the replay compares no frame, saying why, once.
+    const Replay r = ReplayHeadless(recording);
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("oglw replay: frame hashes are not compared: recorded by a 32-bit build, replayed by a "
+                         "64-bit one"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("frames, frame hashes not compared; ending with the recorded exit code 0"), std::string::npos)
         << r.err;
     EXPECT_TRUE(std::regex_search(r.err, std::regex("replayed: [1-9][0-9]{2,} frames"))) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    // Compared all the same, they differ from the first frame.
+    const Replay checked = ReplayHeadless(recording, Paddleball(), DemoDir(), {"OGLW_REPLAY_FRAMES=checked"});
+    EXPECT_EQ(checked.code, kDiverged) << checked.err;
+    EXPECT_NE(checked.err.find("frame 0 differs from the recording"), std::string::npos) << checked.err;
 }
 
 // The 64-bit build runs on the same Mesa as ours: its run under Wine
@@ -470,6 +491,33 @@ TEST(RecordAndReplay, ADamagedOrForeignRecordingIsRefusedWithOneLine) {
     const Replay none = ReplayHeadless(Scratch() / "no such recording.rec");
     EXPECT_EQ(none.code, kUnusable) << none.err;
     EXPECT_NE(none.err.find("cannot open it"), std::string::npos) << none.err;
+}
+
+// A recording made on another renderer (its name changed in the header)
+// replays call for call without comparing frames, and says why; the setting
+// compares them all the same, and they are equal, since ours drew both.
+TEST(RecordAndReplay, ARecordingOfAnotherRendererReplaysWithoutComparingFrames) {
+    const fs::path recording = RecordedOnX11();
+    ASSERT_FALSE(recording.empty());
+    std::vector<char> bytes = ReadAll(recording);
+    const oglw::record::Recording parsed = Parse(bytes);
+    ASSERT_FALSE(parsed.header.renderer.name.empty());
+    // The renderer's name follows the fixed fields, the backend's name and the vendor's.
+    const size_t vendor = 8 + 2 + 6 + 2 + 1 + parsed.header.backend.size() + 12;
+    const size_t name = vendor + 1 + parsed.header.renderer.vendor.size() + 1;
+    bytes[name] = bytes[name] == 'X' ? 'Y' : 'X';
+    const fs::path other = Scratch() / "other_renderer.rec";
+    WriteResealed(other, bytes);
+
+    const Replay r = ReplayHeadless(other);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("frame hashes are not compared: recorded on [^\\n]*, replayed on "
+                                                    "[^\\n]*, which draw other pixels")))
+        << r.err;
+    EXPECT_NE(r.err.find("frame hashes not compared; ending with the recorded exit code 0"), std::string::npos) << r.err;
+    const Replay checked = ReplayHeadless(other, Paddleball(), DemoDir(), {"OGLW_REPLAY_FRAMES=checked"});
+    EXPECT_TRUE(checked.Whole()) << checked.err;
+    EXPECT_EQ(checked.hashesEqual, checked.frames) << checked.err;
 }
 
 }  // namespace
