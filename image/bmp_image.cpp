@@ -3,6 +3,7 @@
 
 #include <oglw/image/file_io.h>
 #include <oglw/image/image.h>
+#include <oglw/shell/startup_times.h>
 
 namespace {
 
@@ -105,6 +106,7 @@ bool Decode(const BYTE* file, uint32_t fileBytes, Image* image, int32_t colorKey
 }  // namespace
 
 int32_t LoadBmpImage(const char* path, Image* image, int32_t colorKey) {
+    StartupSpan span("pictures");
     image->pixels = nullptr;
     uint32_t fileBytes = 0;
     // A file its header rules out is refused before the rest is read.

@@ -6,6 +6,7 @@
 
 #include <oglw/image/image.h>
 #include <oglw/shell/gl_setup.h>
+#include <oglw/shell/startup_times.h>
 
 namespace {
 
@@ -47,6 +48,7 @@ void Upload(GLenum target, const void* pixels, int32_t size, GLenum format, GLen
 
 // One 2D texture with the given wrap mode; 0 when no name could be had.
 GLuint Make2D(const void* pixels, int32_t size, int32_t filtered, GLenum format, GLenum internalFormat, GLint wrap) {
+    StartupSpan span("textures");
     GLuint name = GenTextureName();
     if (name == 0) return 0;
     glBindTexture(GL_TEXTURE_2D, name);
@@ -67,6 +69,7 @@ GLuint CreateTexture2D(const void* pixels, int32_t size, int32_t filtered, GLenu
 
 GLuint CreateCubeMapTexture(const void* const faces[6], int32_t size, int32_t filtered, GLenum format,
                             GLenum internalFormat) {
+    StartupSpan span("textures");
     GLuint name = GenTextureName();
     if (name == 0) return 0;
     glBindTexture(GL_TEXTURE_CUBE_MAP, name);

@@ -4,6 +4,7 @@
 #include <oglw/shell/options_dialog.h>
 
 #include <oglw/shell/shell.h>
+#include <oglw/shell/startup_times.h>
 
 OptionsTemplateRecord optionsTemplate = {};
 int32_t dialogResult = 0;
@@ -199,6 +200,7 @@ void SetOptionsChoices(int32_t fullScreen, int32_t vsync, uint32_t sampleCount) 
 static void AcceptOptions(HWND dialog) {
     // The nested WM_CLOSE only marks the dialog as ended; its controls stay
     // until this handler returns, so they can still be read.
+    StartupStep("the dialog shown, waiting for Ok");
     SendClose(dialog);
     // Taken away (it could not be ended): its controls went with it, and
     // there is nothing to accept.
@@ -218,6 +220,7 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             SetControlText(dialog, ProgramSettings.caption);
             CreateOptionsControls(dialog);
             dialogResult = DIALOG_CLOSED;
+            StartupStep("dialog set-up");
             break;
         case WM_COMMAND: {
             // Controls are told apart by handle only (both check boxes carry

@@ -12,6 +12,7 @@
 #include <oglw/shell/gl_setup.h>
 #include <oglw/shell/options_dialog.h>
 #include <oglw/shell/scaled_screen.h>
+#include <oglw/shell/startup_times.h>
 #include <oglw/shell/window_proc.h>
 
 static const char kClassName[] = "OGLW";
@@ -61,12 +62,14 @@ static int32_t RegisterClassAndAskOptions(int32_t* registered) {
     int32_t result;
     if (ProgramSettings.skipDialog == 1) {
         result = DoorOptionsDialog(TakeSettingsChoices, nullptr);
+        StartupStep("options taken");
     } else {
         FrameworkState.dialogFont =
             CreateFontA(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "MS Sans Serif");
         result = DoorOptionsDialog(ShowTheOptionsDialog, OptionsDialogProc);
         DeleteObject(FrameworkState.dialogFont);
         FrameworkState.dialogFont = nullptr;
+        StartupStep("dialog closed");
     }
 
     if (result == DIALOG_OK) return 1;
@@ -91,6 +94,7 @@ static int32_t CreateRenderingContext() {
     HWND window = FrameworkState.window;
     HDC dc = FrameworkState.deviceContext;
 
+    StartupStep("window and mode");
     FrameworkState.pixelFormat = ChooseBestPixelFormat();
     if (FrameworkState.pixelFormat == 0) {
         pixelFormatDescriptor.cDepthBits = 32;
@@ -100,6 +104,7 @@ static int32_t CreateRenderingContext() {
         pixelFormatDescriptor.cDepthBits = 16;
         FrameworkState.pixelFormat = ChooseBestPixelFormat();
     }
+    StartupStep("pixel format chosen");
 
     int32_t made = 0;
     if (FrameworkState.pixelFormat != 0 && SetPixelFormat(dc, FrameworkState.pixelFormat, &pixelFormatDescriptor)) {
@@ -113,7 +118,10 @@ static int32_t CreateRenderingContext() {
             }
         }
     }
-    if (made) return 1;
+    if (made) {
+        StartupStep("context");
+        return 1;
+    }
 
     ReleaseDC(window, dc);
     FrameworkState.deviceContext = nullptr;
@@ -258,6 +266,7 @@ static void RunFrameLoop() {
             DemoRender();
             DoorFrameDrawn();
             ShowFrame();
+            StartupFirstFrameShown();
         }
     }
 }
@@ -316,14 +325,18 @@ static int32_t RunRecordedPart() {
     FrameworkState.swapIntervalEXT = GetEntryPoint<PFNWGLSWAPINTERVALEXTPROC>("wglSwapIntervalEXT");
     if (FrameworkState.useArbPixelFormat == 1) glEnable(GL_MULTISAMPLE_ARB);
     SetSwapInterval(FrameworkState.vsync == 1 ? 1 : 0);
+    StartupStep("frame set-up");
 
-    if (DemoInit() == 0) {
+    const int initialised = DemoInit();
+    StartupStep("program's own set-up");
+    if (initialised == 0) {
         PostQuit();
     } else {
         if (DoorInputDevices(OpenInputDevices(FrameworkState.window)) == INPUT_NO_DIRECTINPUT) {
             SetErrorMessage("Can't open direct input");
             return FinalReport();
         }
+        StartupStep("DirectInput");
         StartFrameTimer();
         RunFrameLoop();
         CloseInputDevices();

@@ -7,6 +7,7 @@
 #include <oglw/sprite/overlay.h>
 #include <oglw/sprite/sprite_batch.h>
 #include <oglw/shell/shell.h>
+#include <oglw/shell/startup_times.h>
 
 // Every font block has this many lists; the makers fill the first 255.
 static const int32_t FontListCount = 256;
@@ -35,6 +36,7 @@ static uint32_t BeginFontLists(const char* face, int32_t size, int32_t weight, H
 // A glyph maker that failed is not looked at: its codes keep empty lists,
 // which draw nothing.
 uint32_t CreateBitmapFont(const char* face, int32_t size, int32_t weight) {
+    StartupSpan span("font lists");
     HFONT font = NULL;
     uint32_t base = BeginFontLists(face, size, weight, &font);
     if (base == 0) return 0;
@@ -44,6 +46,7 @@ uint32_t CreateBitmapFont(const char* face, int32_t size, int32_t weight) {
 }
 
 uint32_t CreateOutlineFont(const char* face, int32_t size, int32_t format, int32_t weight) {
+    StartupSpan span("font lists");
     HFONT font = NULL;
     uint32_t base = BeginFontLists(face, size, weight, &font);
     if (base == 0) return 0;

@@ -13,7 +13,7 @@
 // it on about one frame in seven thousand.
 //
 //   bare_glx [--fullscreen] [--config ID] [--child] [--glx-window]
-//            [--arb-context] [--mipmaps] [--no-font]
+//            [--arb-context] [--mipmaps] [--no-font] [--face-font]
 //
 // --fullscreen  an 800 x 600 window at (0, 0) marked full screen and above,
 //               for an 800 x 600 screen; otherwise centred on the screen
@@ -30,6 +30,9 @@
 //               driver-generated mipmaps) instead of plain nearest textures
 // --no-font     leave the banner font's display lists out (scene.h says what
 //               they cost Mesa)
+// --face-font   make the banner font's lists from the face itself, as the
+//               demo does at its start: fontconfig's match for Courier New,
+//               FreeType's bold glyphs at 32 pixels (for the start-up bench)
 // Run it from the folder that holds the demo's two pictures. Escape or the
 // window's close box ends it.
 #include <GL/gl.h>
@@ -49,6 +52,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_font.h"
 #include "scene.h"
 
 namespace {
@@ -63,6 +67,7 @@ struct Options {
     bool arbContext = false;
     bool mipmaps = false;
     bool font = true;
+    bool faceFont = false;
 };
 
 GLXFBConfig ChooseConfig(Display* d, int screen, int wantedId) {
@@ -160,10 +165,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->mipmaps = true;
         } else if (a == "--no-font") {
             options->font = false;
+        } else if (a == "--face-font") {
+            options->faceFont = true;
         } else if (a == "--config" && i + 1 < argc) {
             options->configId = int(std::strtol(argv[++i], nullptr, 0));
         } else {
-            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps] [--no-font]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps] [--no-font] [--face-font]\n", argv[0]);
             return false;
         }
     }
@@ -236,7 +243,11 @@ int main(int argc, char** argv) {
         auto set = (int (*)(unsigned))glXGetProcAddressARB((const GLubyte*)"glXSwapIntervalMESA");
         if (set) set(0);
     }
-    SetUpScene(&scene, options.mipmaps, options.font);
+    SetUpScene(&scene, options.mipmaps, options.font && !options.faceFont);
+    if (options.faceFont && MakeBitmapFont("Courier New", 32, true) == 0) {
+        std::fprintf(stderr, "bare_glx: no font\n");
+        return 1;
+    }
 
     const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     for (bool running = true; running;) {

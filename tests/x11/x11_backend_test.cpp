@@ -288,12 +288,18 @@ TEST_F(X11Backend, GlConfigsAreTheServersTrueColorWindowConfigsAsItDescribesThem
         SCOPED_TRACE(c.id);
         EXPECT_EQ(c.id, attrib(x, GLX_FBCONFIG_ID));
         EXPECT_EQ(c.redBits, attrib(x, GLX_RED_SIZE));
+        EXPECT_EQ(c.greenBits, attrib(x, GLX_GREEN_SIZE));
+        EXPECT_EQ(c.blueBits, attrib(x, GLX_BLUE_SIZE));
         EXPECT_EQ(c.alphaBits, attrib(x, GLX_ALPHA_SIZE));
         EXPECT_EQ(c.colorBits, 32);  // 8-8-8 and 8-8-8-8 alike: what a pixel takes
         EXPECT_EQ(c.depthBits, attrib(x, GLX_DEPTH_SIZE));
         EXPECT_EQ(c.stencilBits, attrib(x, GLX_STENCIL_SIZE));
         EXPECT_EQ(c.samples, attrib(x, GLX_SAMPLE_BUFFERS) ? attrib(x, GLX_SAMPLES) : 0);
         EXPECT_EQ(c.doubleBuffer, attrib(x, GLX_DOUBLEBUFFER) != 0);
+        EXPECT_EQ(c.accumBits, attrib(x, GLX_ACCUM_RED_SIZE) + attrib(x, GLX_ACCUM_GREEN_SIZE) +
+                                   attrib(x, GLX_ACCUM_BLUE_SIZE) + attrib(x, GLX_ACCUM_ALPHA_SIZE));
+        EXPECT_EQ(c.stereo, attrib(x, GLX_STEREO) != 0);
+        EXPECT_EQ(c.accelerated, attrib(x, GLX_CONFIG_CAVEAT) != GLX_SLOW_CONFIG);
     }
     XFree(all);
     std::vector<GLConfig> again(configs.size());
