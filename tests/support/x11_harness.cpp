@@ -26,11 +26,13 @@ bool DisplayAnswers(const std::string& display) {
     return RunCommand({"xdpyinfo"}, display).status == 0;
 }
 
-// Whether a window manager takes a window mapped now: it sets the
-// window's WM_STATE within a while.
-bool ManagesNewWindows(const std::string& display) {
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (dpy == nullptr) return false;
+// Whether a window manager takes a window mapped now: it sets the window's
+// WM_STATE within a while. The probe is made on `dpy`, a connection the
+// server keeps open while it runs: the server hands a closed connection's
+// window ids to the next client that connects, and a manager that has not
+// yet caught up with the probe's end would take that client's first window
+// for the probe and leave it where the probe was.
+bool ManagesNewWindows(Display* dpy) {
     const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
     Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(dpy, probe, PropertyChangeMask);
@@ -42,13 +44,14 @@ bool ManagesNewWindows(const std::string& display) {
         while (!managed && XPending(dpy)) {
             XEvent e;
             XNextEvent(dpy, &e);
-            managed = e.type == PropertyNotify && e.xproperty.atom == wmState && e.xproperty.state == PropertyNewValue;
+            managed = e.type == PropertyNotify && e.xproperty.window == probe && e.xproperty.atom == wmState &&
+                      e.xproperty.state == PropertyNewValue;
         }
         pollfd p{ConnectionNumber(dpy), POLLIN, 0};
         if (!managed) poll(&p, 1, 50);
     }
     XDestroyWindow(dpy, probe);
-    XCloseDisplay(dpy);
+    XSync(dpy, True);  // the probe's events are dropped with it
     return managed;
 }
 
@@ -104,8 +107,14 @@ void XServer::Start(const std::function<std::vector<std::string>(const std::stri
 }
 
 XServer::~XServer() {
+    CloseProbe();
     wm_.reset();
     Kill();
+}
+
+void XServer::CloseProbe() {
+    if (wmProbe_) XCloseDisplay(wmProbe_);
+    wmProbe_ = nullptr;
 }
 
 Xvfb::Xvfb(const std::string& screen) {
@@ -187,6 +196,7 @@ std::string XorgDummy::CurrentMode() const {
 }
 
 void XServer::Kill() {
+    CloseProbe();  // before its server goes, which Xlib would take for a fatal error
     if (!server_) return;
     server_->Stop(10s);
     server_.reset();
@@ -201,7 +211,9 @@ bool XServer::StartWindowManager() {
     // The manager is up once it manages a window mapped now. It announces
     // itself earlier, while it still sets itself up, and a window mapped in
     // that moment may never be managed at all.
-    return WaitUntil([&] { return ManagesNewWindows(display_); }, kStartCeiling);
+    if (!wmProbe_) wmProbe_ = XOpenDisplay(display_.c_str());
+    if (!wmProbe_) return false;
+    return WaitUntil([&] { return ManagesNewWindows(wmProbe_); }, kStartCeiling);
 }
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display,

@@ -41,9 +41,12 @@ protected:
     void Start(const std::function<std::vector<std::string>(const std::string& displayFd)>& command);
 
 private:
+    void CloseProbe();
+
     std::string display_;
     std::unique_ptr<Process> server_;
     std::unique_ptr<Process> wm_;
+    _XDisplay* wmProbe_ = nullptr;  // held open while the server runs (see ManagesNewWindows)
 };
 
 // Xvfb, whose one screen size cannot change.

@@ -188,18 +188,22 @@ TEST(X11BackendUnderAManager, TheClientAreaStaysWhereTheProgramPutItAndTheFrameG
         return r.status == 0 && r.out.find(" = ") != std::string::npos && r.out.find(", 0\n") == std::string::npos;
     };
     EXPECT_TRUE(oglw::test::WaitUntil(framed, oglw::test::kEventCeiling));
+    std::string seen = "no geometry";  // the last one read, for a failure's message
     auto at = [&](int x, int y) {
         return oglw::test::WaitUntil(
             [&] {
                 B().poll_events();
                 auto g = oglw::test::GetWindowGeometry(server.display(), id);
+                if (g)
+                    seen = std::to_string(g->width) + "x" + std::to_string(g->height) + " at " + std::to_string(g->x) +
+                           "," + std::to_string(g->y);
                 return g && g->x == x && g->y == y && g->width == 320 && g->height == 240;
             },
             oglw::test::kEventCeiling);
     };
-    EXPECT_TRUE(at(100, 50));
+    EXPECT_TRUE(at(100, 50)) << seen;
     B().set_window_client_rect(w, RECT{200, 150, 520, 390});
-    EXPECT_TRUE(at(200, 150));
+    EXPECT_TRUE(at(200, 150)) << seen;
     B().destroy_window(w);
     B().terminate();
 }
