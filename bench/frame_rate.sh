@@ -43,91 +43,26 @@
 # reported and left out; this script itself always ends with status 0.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+bench_name=frame_rate
+source bench/bench_lib.sh
 
-build=${1:-build/default}
+bench_build "${1:-}"
 rounds=${OGLW_BENCH_ROUNDS:-5}
 warmup=${OGLW_BENCH_WARMUP:-1}
 seconds=${OGLW_BENCH_SECONDS:-2}
 trace_frames=${OGLW_BENCH_TRACE_FRAMES:-300}
 instruction_frames=${OGLW_BENCH_INSTRUCTION_FRAMES:-50}
 
-# The options dialog, answered by keys: from its initial focus to the Full
-# Screen box, then Space clears a box and Tab goes on to VSync. Return,
-# which takes the options, is sent apart so that its moment can be taken.
-to_full_screen_box="Tab Tab Tab"
-windowed_keys="$to_full_screen_box space Tab space"  # Full Screen and VSync cleared
-full_screen_keys="$to_full_screen_box Tab space"     # VSync cleared
-
-caption='^Written by Vellquarin\.$'
-case $build in
-/*) ;;
-*) build="$PWD/$build" ;;
-esac
-demo_dir="$build/demo"
-counter="$build/bench/libframe_counter.so"
-work=$(mktemp -d)
-servers=()
-program=""
 extra_env=()
 dialog_wait=300  # tenths of a second
 
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    local pid
-    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 0' INT TERM
-
-for need in "$demo_dir/paddleball" "$demo_dir/bare_glx" "$counter"; do
-    if [ ! -e "$need" ]; then
-        echo "frame_rate: $need is not built; skipped"
-        exit 0
-    fi
-done
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "frame_rate: $tool is missing; skipped"
-        exit 0
-    fi
-done
+need_built "$demo_dir/paddleball" "$demo_dir/bare_glx" "$counter"
+need_tools Xvfb xdotool
 command -v strace >/dev/null || trace_frames=0
-
-# start_server NAME SCREEN: a private Xvfb; sets NAME_display and NAME_pid.
-start_server() {
-    local name=$1 screen=$2 file="$work/$1.display"
-    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$file" >/dev/null 2>&1 &
-    local pid=$!
-    servers+=("$pid")
-    local i
-    for i in $(seq 1 100); do
-        [ -s "$file" ] && break
-        sleep 0.1
-    done
-    if [ ! -s "$file" ]; then
-        echo "frame_rate: Xvfb $screen did not start; skipped"
-        exit 0
-    fi
-    printf -v "${name}_display" ':%s' "$(head -n1 "$file")"
-    printf -v "${name}_pid" '%s' "$pid"
-}
 
 # field NAME LINE: the value of NAME=value in a report line.
 field() {
     sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"
-}
-
-# wait_report FILE SECONDS: waits for the frame counter's report.
-wait_report() {
-    local i
-    for i in $(seq 1 $(($2 * 10))); do
-        [ -s "$1" ] && return 0
-        kill -0 "$program" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$1" ]
 }
 
 # run PROGRAM MODE [WRAPPER...]: one run of "bare" or "paddleball" in
@@ -181,7 +116,7 @@ run() {
         DISPLAY=$display xdotool key Return
     fi
     local limit=$((dialog_wait / 5 + ${warmup%.*} + ${seconds%.*}))
-    if ! wait_report "$report" "$limit"; then
+    if ! wait_file "$report" $((limit * 10)); then
         kill "$program" 2>/dev/null
         wait "$program" 2>/dev/null
         program=""

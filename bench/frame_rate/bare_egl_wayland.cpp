@@ -72,35 +72,18 @@ void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 const xdg_toplevel_listener kToplevel = {OnToplevelConfigure, OnToplevelClose, OnToplevelBounds,
                                          OnToplevelCapabilities};
 
-bool ParseOptions(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--alpha") {
-            options->alpha = true;
-        } else if (a == "--vsync") {
-            options->vsync = true;
-        } else if (a == "--mipmaps") {
-            options->mipmaps = true;
-        } else if (a == "--no-font") {
-            options->font = false;
-        } else {
-            std::fprintf(stderr, "usage: %s [--alpha] [--vsync] [--mipmaps] [--no-font]\n", argv[0]);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, &options)) return 2;
+    if (!ParseSwitches(argc, argv,
+                       {{"--alpha", &options.alpha},
+                        {"--vsync", &options.vsync},
+                        {"--mipmaps", &options.mipmaps},
+                        {"--no-font", &options.font, false}}))
+        return 2;
     Scene scene;
-    if (!LoadPictures(&scene)) {
-        std::fprintf(stderr, "bare_egl_wayland: run it from the folder of paddle_small.bmp and Ball1.bmp\n");
-        return 1;
-    }
+    if (!LoadPictures("bare_egl_wayland", &scene)) return 1;
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "bare_egl_wayland: no Wayland display\n");

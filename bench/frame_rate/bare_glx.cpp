@@ -150,43 +150,22 @@ Window MakeTopLevel(Display* d, int screen, const Options& options, Visual* visu
     return w;
 }
 
-bool ParseOptions(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--fullscreen") {
-            options->fullScreen = true;
-        } else if (a == "--child") {
-            options->child = true;
-        } else if (a == "--glx-window") {
-            options->glxWindow = true;
-        } else if (a == "--arb-context") {
-            options->arbContext = true;
-        } else if (a == "--mipmaps") {
-            options->mipmaps = true;
-        } else if (a == "--no-font") {
-            options->font = false;
-        } else if (a == "--face-font") {
-            options->faceFont = true;
-        } else if (a == "--config" && i + 1 < argc) {
-            options->configId = int(std::strtol(argv[++i], nullptr, 0));
-        } else {
-            std::fprintf(stderr, "usage: %s [--fullscreen] [--config ID] [--child] [--glx-window] [--arb-context] [--mipmaps] [--no-font] [--face-font]\n", argv[0]);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, &options)) return 2;
+    if (!ParseSwitches(argc, argv,
+                       {{"--fullscreen", &options.fullScreen},
+                        {"--config", nullptr, true, &options.configId},
+                        {"--child", &options.child},
+                        {"--glx-window", &options.glxWindow},
+                        {"--arb-context", &options.arbContext},
+                        {"--mipmaps", &options.mipmaps},
+                        {"--no-font", &options.font, false},
+                        {"--face-font", &options.faceFont}}))
+        return 2;
     Scene scene;
-    if (!LoadPictures(&scene)) {
-        std::fprintf(stderr, "bare_glx: run it from the folder of paddle_small.bmp and Ball1.bmp\n");
-        return 1;
-    }
+    if (!LoadPictures("bare_glx", &scene)) return 1;
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "bare_glx: no X display\n");

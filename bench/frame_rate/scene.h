@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -204,9 +207,42 @@ struct Scene {
     int stepX = 4, stepY = 3;
 };
 
-// The demo's two pictures, from the working folder.
-inline bool LoadPictures(Scene* scene) {
-    return LoadPicture("paddle_small.bmp", &scene->paddle.picture) && LoadPicture("Ball1.bmp", &scene->ball.picture);
+// The demo's two pictures, from the working folder; without them, a line
+// on stderr saying where `program` is to be run.
+inline bool LoadPictures(const char* program, Scene* scene) {
+    if (LoadPicture("paddle_small.bmp", &scene->paddle.picture) && LoadPicture("Ball1.bmp", &scene->ball.picture))
+        return true;
+    std::fprintf(stderr, "%s: run it from the folder of paddle_small.bmp and Ball1.bmp\n", program);
+    return false;
+}
+
+// One command-line switch of a bare program: its name and the flag it sets
+// to `value`, or (with `number`) the number that follows it.
+struct Switch {
+    const char* name;
+    bool* flag = nullptr;
+    bool value = true;
+    int* number = nullptr;
+};
+
+// Reads the arguments by the table; anything else prints the usage and
+// answers false.
+inline bool ParseSwitches(int argc, char** argv, std::initializer_list<Switch> switches) {
+    for (int i = 1; i < argc; ++i) {
+        const Switch* s = std::find_if(switches.begin(), switches.end(),
+                                       [&](const Switch& t) { return std::strcmp(t.name, argv[i]) == 0; });
+        if (s != switches.end() && s->flag) {
+            *s->flag = s->value;
+        } else if (s != switches.end() && s->number && i + 1 < argc) {
+            *s->number = int(std::strtol(argv[++i], nullptr, 0));
+        } else {
+            std::fprintf(stderr, "usage: %s", argv[0]);
+            for (const Switch& t : switches) std::fprintf(stderr, t.number ? " [%s N]" : " [%s]", t.name);
+            std::fprintf(stderr, "\n");
+            return false;
+        }
+    }
+    return true;
 }
 
 // The demo's banner font as the framework makes it after the textures: 256

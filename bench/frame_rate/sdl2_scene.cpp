@@ -30,23 +30,6 @@ struct Options {
     bool font = true;
 };
 
-bool ParseOptions(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--vsync") {
-            options->vsync = true;
-        } else if (a == "--mipmaps") {
-            options->mipmaps = true;
-        } else if (a == "--no-font") {
-            options->font = false;
-        } else {
-            std::fprintf(stderr, "usage: %s [--vsync] [--mipmaps] [--no-font]\n", argv[0]);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Quit() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -60,12 +43,11 @@ bool Quit() {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseOptions(argc, argv, &options)) return 2;
+    if (!ParseSwitches(argc, argv,
+                       {{"--vsync", &options.vsync}, {"--mipmaps", &options.mipmaps}, {"--no-font", &options.font, false}}))
+        return 2;
     Scene scene;
-    if (!LoadPictures(&scene)) {
-        std::fprintf(stderr, "sdl2_scene: the demo's pictures are not in this folder\n");
-        return 1;
-    }
+    if (!LoadPictures("sdl2_scene", &scene)) return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "sdl2_scene: %s\n", SDL_GetError());
         return 1;

@@ -24,75 +24,14 @@
 # status 0: a run that fails is reported and left out.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
+bench_name=startup
+source bench/bench_lib.sh
 
-build=${1:-build/default}
+bench_build "${1:-}"
 rounds=${OGLW_BENCH_ROUNDS:-9}
-case $build in
-/*) ;;
-*) build="$PWD/$build" ;;
-esac
-demo_dir="$build/demo"
-counter="$build/bench/libframe_counter.so"
 probe="$build/bench/liblibrary_times.so"
-caption='^Written by Vellquarin\.$'
-# The dialog's keys, from its initial focus: Full Screen and VSync cleared
-# (windowed), or VSync alone (full screen); Return is sent apart.
-windowed_keys="Tab Tab Tab space Tab space"
-full_screen_keys="Tab Tab Tab Tab space"
-
-work=$(mktemp -d)
-servers=()
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    local pid
-    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 0' INT TERM
-
-for need in "$demo_dir/paddleball" "$demo_dir/bare_glx" "$counter" "$probe"; do
-    if [ ! -e "$need" ]; then
-        echo "startup: $need is not built; skipped"
-        exit 0
-    fi
-done
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "startup: $tool is missing; skipped"
-        exit 0
-    fi
-done
-
-# start_server NAME SCREEN: a private Xvfb; sets NAME_display.
-start_server() {
-    local file="$work/$1.display"
-    Xvfb -displayfd 9 -screen 0 "$2" -nolisten tcp 9>"$file" >/dev/null 2>&1 &
-    servers+=("$!")
-    local i
-    for i in $(seq 1 100); do
-        [ -s "$file" ] && break
-        sleep 0.1
-    done
-    if [ ! -s "$file" ]; then
-        echo "startup: Xvfb $2 did not start; skipped"
-        exit 0
-    fi
-    printf -v "$1_display" ':%s' "$(head -n1 "$file")"
-}
-
-# wait_file FILE TENTHS: true once FILE has something in it.
-wait_file() {
-    local i
-    for i in $(seq 1 "$2"); do
-        [ -s "$1" ] && return 0
-        kill -0 "$program" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$1" ]
-}
+need_built "$demo_dir/paddleball" "$demo_dir/bare_glx" "$counter" "$probe"
+need_tools Xvfb xdotool
 
 end_program() {
     kill "$program" 2>/dev/null
