@@ -74,6 +74,9 @@ void StartupFirstFrameShown() {
             std::fprintf(f, "%s\t%s\t%lld\t%lld\n", l.span ? "span" : "step", l.name, l.begin, l.end);
         }
         std::fclose(f);
+    } else {
+        std::fprintf(stderr, "oglw: OGLW_STARTUP_TIMES=%s cannot be written; the start-up times are not kept\n",
+                     startup.file);
     }
     startup.file = nullptr;
 }
